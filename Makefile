@@ -1,0 +1,56 @@
+# The project's commands. `make run` and `make test` do all set-up on a fresh Debian 12 machine.
+CMAKE_GEN    := -G Ninja
+BUILD        := build
+WERROR       ?= OFF
+FUZZ_SECONDS ?= 20
+JOBS         ?= $(shell nproc)
+
+.PHONY: all deps run test bench fuzz gallery clean release
+
+all: release
+
+deps:
+	@tools/install-deps.sh core
+
+$(BUILD)/release/build.ninja: | deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DZYL_BUILD_TESTS=OFF -DZYL_WERROR=$(WERROR)
+
+release: deps $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+# The window when it exists, otherwise the headless demonstration of the learner.
+run: release
+	@if [ -x $(BUILD)/release/app/membl-demo ]; then \
+	  $(BUILD)/release/app/membl-demo; \
+	elif [ -x $(BUILD)/release/app/membl ]; then \
+	  echo "The window is not built yet; showing the learner's response grid (membl surface --k 5):"; \
+	  $(BUILD)/release/app/membl surface --k 5; \
+	else \
+	  echo "Neither the window (membl-demo) nor the command-line tool (membl) exists yet: nothing to run."; \
+	fi
+
+test: deps
+	cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	      -DZYL_SANITIZE=ON -DZYL_WERROR=$(WERROR)
+	cmake --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@tools/install-deps.sh core bench
+	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	@set -e; for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+	@if [ -f bench/compare_sklearn.py ]; then python3 bench/compare_sklearn.py; fi
+
+fuzz:
+	@tools/install-deps.sh core fuzz
+	CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_APPS=OFF -DZYL_BUILD_QT=OFF -DZYL_BUILD_FUZZ=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@set -e; for f in $(BUILD)/fuzz/fuzz/*_fuzz; do \
+	  [ -x "$$f" ] || continue; echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p $(BUILD)/fuzz/corpus/$$(basename $$f); \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus/$$(basename $$f); done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,72 @@
+# Helpers shared by every folder's CMakeLists.txt.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# Our own warning flags; linked privately into our targets only.
+add_library(zyl_warnings INTERFACE)
+target_compile_options(zyl_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                       $<$<BOOL:${ZYL_WERROR}>:-Werror>)
+
+set_property(GLOBAL PROPERTY ZYL_EXPORTED_TARGETS "")
+
+# zyl_add_library(<folder> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# Creates zyl_<folder> with alias zyl::<folder>; a folder without sources yet is an
+# INTERFACE library so that later code can depend on it already.
+function(zyl_add_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(target zyl_${folder})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+    target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:zyl_warnings> ${ARG_PRIVATE_DEPS})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  add_library(zyl::${folder} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${folder})
+  target_include_directories(${target} ${scope}
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zyl>)
+  target_compile_features(${target} ${scope} cxx_std_20)
+  if(ARG_DEPS)
+    target_link_libraries(${target} ${scope} ${ARG_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZYL_EXPORTED_TARGETS ${target})
+endfunction()
+
+# zyl_add_test(<folder> SOURCES ... DEPS ...): one GoogleTest executable per folder.
+function(zyl_add_test folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(target test_${folder})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        $<BUILD_INTERFACE:zyl_warnings>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Allocation-failure tests need operator new to throw instead of the sanitizer aborting.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1;QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Installs every library target, the headers and an exported CMake package (find_package(zyl)).
+function(zyl_install_package)
+  get_property(targets GLOBAL PROPERTY ZYL_EXPORTED_TARGETS)
+  install(TARGETS ${targets} EXPORT zylTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zyl)
+  foreach(folder platform base data learn color scale numio chart)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zyl
+            FILES_MATCHING PATTERN "*.hpp" PATTERN "qt" EXCLUDE)
+  endforeach()
+  install(EXPORT zylTargets NAMESPACE zyl:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zylConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/zylConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/zylConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/zylConfig.cmake ${PROJECT_BINARY_DIR}/zylConfigVersion.cmake
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
+endfunction()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+# Usage: tools/install-deps.sh [core|fuzz|bench]...   (default: core)
+# Safe to run again; uses sudo when not run as root.
+set -euo pipefail
+
+core=(cmake ninja-build g++ pkg-config make
+      qt6-base-dev libfreetype-dev libfontconfig-dev libjpeg-dev libpng-dev
+      fonts-dejavu-core fonts-wine
+      libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libcli11-dev xvfb)
+fuzz=(clang-14 libclang-rt-14-dev)
+bench=(python3 python3-sklearn)
+
+want=()
+[ $# -eq 0 ] && set -- core
+for group in "$@"; do
+  case "$group" in
+    core)  want+=("${core[@]}") ;;
+    fuzz)  want+=("${fuzz[@]}") ;;
+    bench) want+=("${bench[@]}") ;;
+    *) echo "install-deps: unknown group '$group' (core, fuzz, bench)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
