@@ -1,0 +1,282 @@
+#include "data/datatable.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace zyl {
+namespace {
+
+std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+std::string DefaultName(char prefix, int n) { return std::string{prefix} + "-" + std::to_string(n); }
+
+// Grows or shrinks a per-column or per-row list, giving new entries make(n) (n is 1-based).
+template <class T, class Make>
+std::vector<T> Resized(const std::vector<T>& old, int count, Make make) {
+  std::vector<T> v;
+  v.reserve(static_cast<std::size_t>(count));
+  for (int n = 1; n <= count; ++n)
+    v.push_back(n <= static_cast<int>(old.size()) ? old[static_cast<std::size_t>(n - 1)] : make(n));
+  return v;
+}
+
+}  // namespace
+
+TDataTable::TDataTable(TComponent* AOwner)
+    : TComponent(AOwner),
+      FColName{DefaultName('C', 1)},
+      FRowName{DefaultName('R', 1)},
+      FColAttrib(1, 0),
+      FRowAttrib(1, 0),
+      FVarDef(1) {
+  if (!FCellState.Allocate(1)) RaiseComponentError<EZYLDataTableError>(*this, ": failed to initialize (out of memory)");
+  ConnectMatrix();
+}
+
+void TDataTable::ConnectMatrix() {
+  FMatrix.OnChange = [this](TObject*) {
+    if (!FMatrixDetached) Changed();
+  };
+  FMatrix.OnSortExchange = [this](TObject*, std::uint8_t what, int i1, int i2, int first, int last) {
+    MatrixExchanged(what, i1, i2, first, last);
+  };
+}
+
+void TDataTable::Changed() {
+  if (FUpdateDepth > 0) {
+    FChangePending = true;
+    return;
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TDataTable::EndUpdate() {
+  if (FUpdateDepth == 0) return;
+  if (--FUpdateDepth == 0 && FChangePending) {
+    FChangePending = false;
+    Changed();
+  }
+}
+
+void TDataTable::SetComment(const std::string& v) {
+  FComment.clear();
+  for (char ch : v)
+    if (static_cast<unsigned char>(ch) >= 32) FComment += ch;
+  if (OnChangeSetup) OnChangeSetup(this);
+}
+
+void TDataTable::Resize(int columns, int rows) {
+  const int oldCols = NrOfColumns(), oldRows = NrOfRows();
+  if (columns < 1) columns = oldCols;
+  if (rows < 1) rows = oldRows;
+  if (columns == oldCols && rows == oldRows) return;
+  try {
+    // Everything is built aside first, so that a failure leaves the table as it was.
+    TZeroedArray<std::uint8_t> cells;
+    if (!cells.Allocate(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))) throw std::bad_alloc();
+    for (int c = 1; c <= std::min(columns, oldCols); ++c)
+      std::copy_n(FCellState.data() + CellIndex(c, 1), std::min(rows, oldRows),
+                  cells.data() + static_cast<std::ptrdiff_t>(c - 1) * rows);
+    auto colNames = Resized(FColName, columns, [](int n) { return DefaultName('C', n); });
+    auto rowNames = Resized(FRowName, rows, [](int n) { return DefaultName('R', n); });
+    auto colAttrib = Resized(FColAttrib, columns, [](int) { return std::int32_t{0}; });
+    auto rowAttrib = Resized(FRowAttrib, rows, [](int) { return std::int32_t{0}; });
+    auto varDef = Resized(FVarDef, columns, [](int) { return TVarDef{}; });
+
+    FMatrixDetached = true;
+    try {
+      FMatrix.Resize(columns, rows);
+    } catch (...) {
+      FMatrixDetached = false;
+      throw;
+    }
+    FMatrixDetached = false;
+    FCellState.swap(cells);
+    FColName.swap(colNames);
+    FRowName.swap(rowNames);
+    FColAttrib.swap(colAttrib);
+    FRowAttrib.swap(rowAttrib);
+    FVarDef.swap(varDef);
+  } catch (const std::bad_alloc&) {
+    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  } catch (const std::length_error&) {
+    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  } catch (const EZYLMatrixError&) {
+    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  }
+  if (OnResize) OnResize(this, oldCols, oldRows, columns, rows);
+}
+
+double TDataTable::Entry(int c, int r) const {
+  const double v = FMatrix.Entry(c, r);
+  const std::uint8_t kind = VarKind(c);
+  return kind == 1 || kind == 2 ? std::nearbyint(v) : v;
+}
+
+void TDataTable::SetEntry(int c, int r, double v) {
+  if (!InsideCol(c) || !InsideRow(r)) return;
+  FMatrix.SetEntry(c, r, v);
+  Changed();
+}
+
+std::uint8_t TDataTable::CellState(int c, int r) const {
+  return InsideCol(c) && InsideRow(r) ? FCellState[CellIndex(c, r)] : 0;
+}
+
+void TDataTable::SetCellState(int c, int r, std::uint8_t v) {
+  if (!InsideCol(c) || !InsideRow(r) || FCellState[CellIndex(c, r)] == v) return;
+  FCellState[CellIndex(c, r)] = v;
+  if (OnChangeCellState) OnChangeCellState(this);
+}
+
+std::int32_t TDataTable::RowAttrib(int r) const { return InsideRow(r) ? FRowAttrib[static_cast<std::size_t>(r - 1)] : 0; }
+std::int32_t TDataTable::ColAttrib(int c) const { return InsideCol(c) ? FColAttrib[static_cast<std::size_t>(c - 1)] : 0; }
+
+void TDataTable::SetRowAttrib(int r, std::int32_t v) {
+  if (!InsideRow(r)) return;
+  FRowAttrib[static_cast<std::size_t>(r - 1)] = v;
+  if (OnChangeAttrib) OnChangeAttrib(this);
+}
+
+void TDataTable::SetColAttrib(int c, std::int32_t v) {
+  if (!InsideCol(c)) return;
+  FColAttrib[static_cast<std::size_t>(c - 1)] = v;
+  if (OnChangeAttrib) OnChangeAttrib(this);
+}
+
+std::string TDataTable::ColName(int c) const { return InsideCol(c) ? FColName[static_cast<std::size_t>(c - 1)] : std::string(); }
+std::string TDataTable::RowName(int r) const { return InsideRow(r) ? FRowName[static_cast<std::size_t>(r - 1)] : std::string(); }
+
+void TDataTable::SetColName(int c, const std::string& v) {
+  if (InsideCol(c)) FColName[static_cast<std::size_t>(c - 1)] = Cut(v, MaxNameLength);
+}
+void TDataTable::SetRowName(int r, const std::string& v) {
+  if (InsideRow(r)) FRowName[static_cast<std::size_t>(r - 1)] = Cut(v, MaxNameLength);
+}
+
+std::uint8_t TDataTable::VarKind(int c) const { return InsideCol(c) ? FVarDef[static_cast<std::size_t>(c - 1)].VarKind : 0; }
+
+void TDataTable::SetVarKind(int c, std::uint8_t v) {
+  if (InsideCol(c) && v < VarKindNames.size()) FVarDef[static_cast<std::size_t>(c - 1)].VarKind = v;
+}
+
+std::string TDataTable::LevelName(int c, int level) const {
+  if (!InsideCol(c) || level < 0 || level >= NrOfLevelNames) return {};
+  return FVarDef[static_cast<std::size_t>(c - 1)].LevelNames[static_cast<std::size_t>(level)];
+}
+
+void TDataTable::SetLevelName(int c, int level, const std::string& v) {
+  if (!InsideCol(c) || level < 0 || level >= NrOfLevelNames) return;
+  FVarDef[static_cast<std::size_t>(c - 1)].LevelNames[static_cast<std::size_t>(level)] = Cut(v, MaxLevelNameLength);
+}
+
+void TDataTable::CopyFrom(const TDataTable* Source, int c1, int r1, int c2, int r2, int dc, int dr) {
+  if (!Source) return;
+  c1 = std::clamp(c1, 1, Source->NrOfColumns());
+  c2 = std::clamp(c2, 1, Source->NrOfColumns());
+  r1 = std::clamp(r1, 1, Source->NrOfRows());
+  r2 = std::clamp(r2, 1, Source->NrOfRows());
+  if (r2 < r1) std::swap(r1, r2);
+  if (c2 < c1) std::swap(c1, c2);
+
+  // A copy within this table reads from a snapshot, so an overlapping block is not read after
+  // it has been overwritten.
+  const bool self = Source == this;
+  TDataTable snapshot;
+  if (self) {
+    snapshot.Resize(c2, r2);
+    for (int c = c1; c <= c2; ++c) {
+      snapshot.SetVarKind(c, VarKind(c));
+      for (int r = r1; r <= r2; ++r) {
+        snapshot.FMatrix.SetEntry(c, r, FMatrix.Entry(c, r));
+        snapshot.FCellState[snapshot.CellIndex(c, r)] = CellState(c, r);
+      }
+    }
+    Source = &snapshot;
+  }
+
+  TNotifyEvent saved[] = {std::move(OnChange), std::move(OnChangeSetup), std::move(OnChangeNames),
+                          std::move(OnChangeAttrib), std::move(OnChangeCellState)};
+  OnChange = OnChangeSetup = OnChangeNames = OnChangeAttrib = OnChangeCellState = nullptr;
+  const std::int64_t colShift = std::int64_t{dc} - c1, rowShift = std::int64_t{dr} - r1;
+  for (int c = c1; c <= c2; ++c) {
+    const std::int64_t tc = c + colShift;
+    if (tc < 1 || tc > NrOfColumns()) continue;
+    for (int r = r1; r <= r2; ++r) {
+      const std::int64_t tr = r + rowShift;
+      if (tr < 1 || tr > NrOfRows()) continue;
+      SetEntry(static_cast<int>(tc), static_cast<int>(tr), Source->Entry(c, r));
+      SetCellState(static_cast<int>(tc), static_cast<int>(tr), Source->CellState(c, r));
+    }
+  }
+  OnChange = std::move(saved[0]);
+  OnChangeSetup = std::move(saved[1]);
+  OnChangeNames = std::move(saved[2]);
+  OnChangeAttrib = std::move(saved[3]);
+  OnChangeCellState = std::move(saved[4]);
+  Changed();
+  if (OnChangeCellState) OnChangeCellState(this);
+}
+
+void TDataTable::MatrixExchanged(std::uint8_t what, int i1, int i2, int first, int last) {
+  const bool columns = what == 1;
+  const int count = columns ? NrOfColumns() : NrOfRows();
+  const int span = columns ? NrOfRows() : NrOfColumns();
+  if (i1 >= 1 && i1 <= count && i2 >= 1 && i2 <= count) {
+    first = std::clamp(first, 1, span);
+    last = std::clamp(last, 1, span);
+    for (int k = std::min(first, last); k <= std::max(first, last); ++k) {
+      if (columns)
+        std::swap(FCellState[CellIndex(i1, k)], FCellState[CellIndex(i2, k)]);
+      else
+        std::swap(FCellState[CellIndex(k, i1)], FCellState[CellIndex(k, i2)]);
+    }
+    if (FNameExchange) {
+      const auto a = static_cast<std::size_t>(i1 - 1), b = static_cast<std::size_t>(i2 - 1);
+      if (columns) {
+        std::swap(FColAttrib[a], FColAttrib[b]);
+        std::swap(FVarDef[a], FVarDef[b]);
+        std::swap(FColName[a], FColName[b]);
+      } else {
+        std::swap(FRowAttrib[a], FRowAttrib[b]);
+        std::swap(FRowName[a], FRowName[b]);
+      }
+    }
+  }
+  if (OnSortExchange) OnSortExchange(this, what, i1, i2, first, last);
+}
+
+void TDataTable::Assign(const TPersistent& Source) {
+  const auto* s = dynamic_cast<const TDataTable*>(&Source);
+  if (!s) return TPersistent::Assign(Source);
+  if (s == this) return;
+  TZeroedArray<std::uint8_t> cells;
+  if (!cells.CopyFrom(s->FCellState)) RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  try {
+    FMatrix.Assign(s->FMatrix);  // also takes the source matrix's handlers ...
+  } catch (const EZYLMatrixError&) {
+    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  }
+  ConnectMatrix();  // ... which must keep reaching this table
+  FCellState.swap(cells);
+  FComment = s->FComment;
+  FNameExchange = s->FNameExchange;
+  FColName = s->FColName;
+  FRowName = s->FRowName;
+  FColAttrib = s->FColAttrib;
+  FRowAttrib = s->FRowAttrib;
+  FVarDef = s->FVarDef;
+  OnChange = s->OnChange;
+  OnChangeSetup = s->OnChangeSetup;
+  OnChangeNames = s->OnChangeNames;
+  OnChangeAttrib = s->OnChangeAttrib;
+  OnChangeCellState = s->OnChangeCellState;
+  OnPercentDone = s->OnPercentDone;
+  OnResize = s->OnResize;
+  OnSortExchange = s->OnSortExchange;
+  OnExportText = s->OnExportText;
+}
+
+}  // namespace zyl

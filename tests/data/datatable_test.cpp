@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "data/datatable.hpp"
+
+namespace zyl {
+namespace {
+
+struct Listener {
+  std::vector<std::string> events;
+  void Attach(TDataTable& t) {
+    t.OnChange = [this](TObject*) { events.emplace_back("change"); };
+    t.OnChangeCellState = [this](TObject*) { events.emplace_back("cellstate"); };
+    t.OnChangeAttrib = [this](TObject*) { events.emplace_back("attrib"); };
+    t.OnChangeSetup = [this](TObject*) { events.emplace_back("setup"); };
+    t.OnResize = [this](TObject*, int oc, int orr, int nc, int nr) {
+      events.push_back("resize " + std::to_string(oc) + "," + std::to_string(orr) + "," +
+                       std::to_string(nc) + "," + std::to_string(nr));
+    };
+  }
+};
+
+TEST(DataTable, NewTableDefaults) {
+  TDataTable t;
+  EXPECT_EQ(t.NrOfColumns(), 1);
+  EXPECT_EQ(t.NrOfRows(), 1);
+  EXPECT_EQ(t.Entry(1, 1), 0.0);
+  EXPECT_EQ(t.ColName(1), "C-1");
+  EXPECT_EQ(t.RowName(1), "R-1");
+  EXPECT_EQ(t.VarKind(1), 3);
+  EXPECT_FALSE(t.NameExchange());
+}
+
+TEST(DataTable, GrowingAColumnKeepsValuesAndRaisesOnlyOnResize) {
+  TDataTable t;
+  t.Resize(2, 100);
+  for (int c = 1; c <= 2; ++c)
+    for (int r = 1; r <= 100; ++r) t.SetEntry(c, r, c + r / 1000.0);
+  t.SetCellState(2, 100, 5);
+  t.SetColName(2, "y");
+  Listener l;
+  l.Attach(t);
+  t.SetNrOfColumns(3);
+  EXPECT_EQ(l.events, (std::vector<std::string>{"resize 2,100,3,100"}));
+  for (int c = 1; c <= 2; ++c)
+    for (int r = 1; r <= 100; ++r) ASSERT_EQ(t.Entry(c, r), c + r / 1000.0);
+  EXPECT_EQ(t.Entry(3, 50), 0.0);
+  EXPECT_EQ(t.ColName(2), "y");
+  EXPECT_EQ(t.ColName(3), "C-3");
+  EXPECT_EQ(t.VarKind(3), 3);
+  EXPECT_EQ(t.CellState(2, 100), 5);
+  l.events.clear();
+  t.SetNrOfRows(100);  // unchanged
+  t.SetNrOfRows(0);    // ignored
+  EXPECT_TRUE(l.events.empty());
+  t.Resize(1, 102);
+  EXPECT_EQ(t.RowName(102), "R-102");
+  EXPECT_EQ(t.ColName(2), "");  // gone with the column
+  EXPECT_EQ(l.events, (std::vector<std::string>{"resize 3,100,1,102"}));
+}
+
+TEST(DataTable, CategoryColumnsReadRoundedHalfToEven) {
+  TDataTable t;
+  t.Resize(2, 2);
+  t.SetVarKind(1, 1);
+  const double stored[] = {2.5, 3.5};
+  for (int r = 1; r <= 2; ++r) {
+    t.SetEntry(1, r, stored[r - 1]);
+    t.SetEntry(2, r, stored[r - 1]);
+  }
+  EXPECT_EQ(t.Entry(1, 1), 2.0);
+  EXPECT_EQ(t.Entry(1, 2), 4.0);
+  EXPECT_EQ(t.DataMatrix().Entry(1, 1), 2.5);  // the stored value is untouched
+  EXPECT_EQ(t.Entry(2, 1), 2.5);
+  EXPECT_EQ(t.Entry(2, 2), 3.5);
+}
+
+TEST(DataTable, EntryWriteRaisesOnChangeTwiceAndOutsideNothing) {
+  TDataTable t;
+  t.Resize(2, 3);
+  Listener l;
+  l.Attach(t);
+  t.SetEntry(1, 1, 4.0);
+  EXPECT_EQ(l.events, (std::vector<std::string>{"change", "change"}));
+  l.events.clear();
+  t.SetEntry(0, 1, 1.0);
+  t.SetRowAttrib(4, 1);
+  t.SetColAttrib(-1, 1);
+  t.SetCellState(3, 1, 1);
+  EXPECT_TRUE(l.events.empty());
+  EXPECT_EQ(t.Entry(0, 1), 0.0);
+  EXPECT_EQ(t.RowAttrib(4), 0);
+  EXPECT_EQ(t.CellState(1, INT_MAX), 0);
+  t.SetCellState(1, 1, 0);  // unchanged state: no event
+  EXPECT_TRUE(l.events.empty());
+  t.SetRowAttrib(3, 2);
+  t.SetCellState(1, 1, 1);
+  EXPECT_EQ(l.events, (std::vector<std::string>{"attrib", "cellstate"}));
+}
+
+TEST(DataTable, MatrixOperationsReachOnChangeOncePerOperation) {
+  TDataTable t;
+  t.Resize(2, 50);
+  Listener l;
+  l.Attach(t);
+  t.DataMatrix().FillGaussian(0, 0, 0, 0, 1.0, 1.0);
+  t.DataMatrix().Fill(2.0);
+  EXPECT_EQ(l.events, (std::vector<std::string>{"change", "change"}));
+}
+
+TEST(DataTable, BulkUpdateRaisesOnChangeOnce) {
+  TDataTable t;
+  t.Resize(3, 1000);
+  Listener l;
+  l.Attach(t);
+  {
+    TDataTableUpdate bulk(t);
+    for (int r = 1; r <= 1000; ++r) {
+      t.SetEntry(1, r, r);
+      t.DataMatrix().SetEntry(2, r, -r);
+    }
+    double* col3 = t.DataMatrix().ColumnData(3);
+    for (int r = 0; r < 1000; ++r) col3[r] = 0.5;
+    t.DataMatrix().OnChange(&t.DataMatrix());  // direct storage writes announce themselves
+    EXPECT_TRUE(l.events.empty());
+  }
+  EXPECT_EQ(l.events, (std::vector<std::string>{"change"}));
+  EXPECT_EQ(t.Entry(3, 1000), 0.5);
+  l.events.clear();
+  { TDataTableUpdate idle(t); }
+  EXPECT_TRUE(l.events.empty());  // nothing changed, nothing raised
+}
+
+TEST(DataTable, CopyFromClampsSwapsAndRaisesOnce) {
+  TDataTable src, dst;
+  src.Resize(3, 4);
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 4; ++r) {
+      src.SetEntry(c, r, 10 * c + r);
+      src.SetCellState(c, r, static_cast<std::uint8_t>(c * r));
+    }
+  src.SetVarKind(3, 2);
+  src.SetEntry(3, 4, 34.5);  // read through the source's rounding: 34.5 -> 34
+  dst.Resize(3, 3);
+  Listener l;
+  l.Attach(dst);
+  dst.CopyFrom(&src, 3, 0, 1, 99, 1, 1);  // columns 3..1 -> 1..3, rows clamp to 1..4
+  EXPECT_EQ(l.events, (std::vector<std::string>{"change", "cellstate"}));
+  EXPECT_EQ(dst.Entry(1, 1), 11.0);
+  EXPECT_EQ(dst.Entry(3, 3), 33.0);
+  EXPECT_EQ(dst.CellState(2, 3), 6);
+  EXPECT_EQ(dst.NrOfRows(), 3);  // not enlarged: row 4 did not fit
+  l.events.clear();
+  dst.CopyFrom(&src, 3, 4, 3, 4, 2, 2);
+  EXPECT_EQ(dst.Entry(2, 2), 34.0);
+  dst.CopyFrom(nullptr, 1, 1, 1, 1, 1, 1);
+  dst.CopyFrom(&src, 1, 1, 3, 4, INT_MAX, INT_MIN);  // entirely outside
+  EXPECT_EQ(l.events, (std::vector<std::string>{"change", "cellstate", "change", "cellstate"}));
+}
+
+TEST(DataTable, CopyWithinTheSameTableReadsTheBlockFirst) {
+  TDataTable t;
+  t.Resize(1, 5);
+  for (int r = 1; r <= 5; ++r) t.SetEntry(1, r, r);
+  t.CopyFrom(&t, 1, 1, 1, 4, 1, 2);  // shift rows 1..4 down by one
+  const double expected[] = {1, 1, 2, 3, 4};
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(t.Entry(1, r), expected[r - 1]) << r;
+}
+
+TEST(DataTable, AssignCopiesEverythingAndKeepsItsMatrixConnected) {
+  TDataTable a, b;
+  a.SetName("A");
+  a.Resize(2, 3);
+  a.SetEntry(2, 3, 9.0);
+  a.SetComment("note");
+  a.SetRowAttrib(2, 7);
+  a.SetColName(1, "x");
+  a.SetVarKind(2, 4);
+  a.SetLevelName(2, 150, "levelnamethatislong");
+  a.SetNameExchange(true);
+  int aChanges = 0;
+  a.OnChange = [&](TObject*) { ++aChanges; };
+  aChanges = 0;
+  b.Assign(a);
+  EXPECT_EQ(b.NrOfColumns(), 2);
+  EXPECT_EQ(b.Entry(2, 3), 9.0);
+  EXPECT_EQ(b.Comment(), "note");
+  EXPECT_EQ(b.RowAttrib(2), 7);
+  EXPECT_EQ(b.ColName(1), "x");
+  EXPECT_EQ(b.VarKind(2), 4);
+  EXPECT_EQ(b.LevelName(2, 150), "levelnamet");
+  EXPECT_TRUE(b.NameExchange());
+  // b's matrix notifies through b (to the handler copied from a), not through a.
+  int bSenders = 0;
+  b.OnChange = [&](TObject* s) { bSenders += s == &b; };
+  b.DataMatrix().Fill(1.0);
+  EXPECT_EQ(bSenders, 1);
+  EXPECT_EQ(aChanges, 0);
+  TMatrix m;
+  EXPECT_THROW(b.Assign(m), EAssignError);
+}
+
+TEST(DataTable, CommentDropsControlCharacters) {
+  TDataTable t;
+  Listener l;
+  l.Attach(t);
+  t.SetComment("a\tb\nc");
+  EXPECT_EQ(t.Comment(), "abc");
+  EXPECT_EQ(l.events, (std::vector<std::string>{"setup"}));
+}
+
+TEST(DataTable, ExchangeFollowsTheSwitch) {
+  TDataTable t;
+  t.Resize(2, 3);
+  t.SetCellState(1, 2, 4);
+  t.SetColName(1, "first");
+  int exchanges = 0;
+  t.OnSortExchange = [&](TObject*, std::uint8_t, int, int, int, int) { ++exchanges; };
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 2, 1, 3);  // columns 1 and 2
+  EXPECT_EQ(t.CellState(2, 2), 4);
+  EXPECT_EQ(t.ColName(1), "first");  // names stay: switch off
+  t.SetNameExchange(true);
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 2, 1, 3);
+  EXPECT_EQ(t.CellState(1, 2), 4);
+  EXPECT_EQ(t.ColName(2), "first");
+  EXPECT_EQ(exchanges, 2);
+}
+
+TEST(DataTable, AllocationFailureRaisesTheTableMessageAndKeepsTheTable) {
+  TDataTable t;
+  t.SetName("TrnData");
+  t.Resize(2, 100);
+  t.SetEntry(2, 100, 1.5);
+  try {
+    t.Resize(INT_MAX, INT_MAX);
+    FAIL() << "no exception";
+  } catch (const EZYLDataTableError& e) {
+    EXPECT_STREQ(e.what(), "Component \"TrnData\": not enough memory on heap");
+  }
+  EXPECT_EQ(t.NrOfColumns(), 2);
+  EXPECT_EQ(t.NrOfRows(), 100);
+  EXPECT_EQ(t.Entry(2, 100), 1.5);
+}
+
+}  // namespace
+}  // namespace zyl
