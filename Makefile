@@ -52,5 +52,12 @@ fuzz:
 	  mkdir -p $(BUILD)/fuzz/corpus/$$(basename $$f); \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus/$$(basename $$f); done
 
+# Regenerates the pictures under docs/: every gallery_<name> program writes docs/<name>.png.
+gallery: deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DZYL_BUILD_TESTS=ON
+	cmake --build $(BUILD)/release -j $(JOBS)
+	@set -e; for g in $$(find $(BUILD)/release -type f -name 'gallery_*' -perm -u+x); do \
+	  n=$$(basename $$g); n=$${n#gallery_}; echo "== docs/$$n.png"; $$g docs/$$n.png; done
+
 clean:
 	rm -rf $(BUILD)
