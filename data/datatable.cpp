@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
-#include <stdexcept>
 
 namespace zyl {
 namespace {
@@ -12,26 +12,40 @@ std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.s
 
 std::string DefaultName(char prefix, int n) { return std::string{prefix} + "-" + std::to_string(n); }
 
-// Grows or shrinks a per-column or per-row list, giving new entries make(n) (n is 1-based).
-template <class T, class Make>
-std::vector<T> Resized(const std::vector<T>& old, int count, Make make) {
-  std::vector<T> v;
-  v.reserve(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n)
-    v.push_back(n <= static_cast<int>(old.size()) ? old[static_cast<std::size_t>(n - 1)] : make(n));
-  return v;
+// A list of count entries keeping the first min(count, old) of old; false when out of memory.
+template <class T>
+bool Resized(const TZeroedArray<T>& old, int count, TZeroedArray<T>& out) {
+  if (!out.Allocate(static_cast<std::size_t>(count))) return false;
+  std::memcpy(out.data(), old.data(), std::min(out.size(), old.size()) * sizeof(T));
+  return true;
+}
+
+// Drops the entries of indices above count.
+template <class V>
+void DropAbove(std::map<int, V>& m, int count) {
+  m.erase(m.upper_bound(count), m.end());
+}
+
+template <class V>
+void SwapKeys(std::map<int, V>& m, int a, int b) {
+  auto ia = m.find(a), ib = m.find(b);
+  if (ia != m.end() && ib != m.end()) {
+    std::swap(ia->second, ib->second);
+  } else if (ia != m.end()) {
+    m[b] = std::move(ia->second);
+    m.erase(a);
+  } else if (ib != m.end()) {
+    m[a] = std::move(ib->second);
+    m.erase(b);
+  }
 }
 
 }  // namespace
 
-TDataTable::TDataTable(TComponent* AOwner)
-    : TComponent(AOwner),
-      FColName{DefaultName('C', 1)},
-      FRowName{DefaultName('R', 1)},
-      FColAttrib(1, 0),
-      FRowAttrib(1, 0),
-      FVarDef(1) {
-  if (!FCellState.Allocate(1)) RaiseComponentError<EZYLDataTableError>(*this, ": failed to initialize (out of memory)");
+TDataTable::TDataTable(TComponent* AOwner) : TComponent(AOwner) {
+  if (!FCellState.Allocate(1) || !FColAttrib.Allocate(1) || !FRowAttrib.Allocate(1) || !FVarKind.Allocate(1))
+    RaiseComponentError<EZYLDataTableError>(*this, ": failed to initialize (out of memory)");
+  FVarKind[0] = 3;
   ConnectMatrix();
 }
 
@@ -72,40 +86,34 @@ void TDataTable::Resize(int columns, int rows) {
   if (columns < 1) columns = oldCols;
   if (rows < 1) rows = oldRows;
   if (columns == oldCols && rows == oldRows) return;
-  try {
-    // Everything is built aside first, so that a failure leaves the table as it was.
-    TZeroedArray<std::uint8_t> cells;
-    if (!cells.Allocate(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))) throw std::bad_alloc();
-    for (int c = 1; c <= std::min(columns, oldCols); ++c)
-      std::copy_n(FCellState.data() + CellIndex(c, 1), std::min(rows, oldRows),
-                  cells.data() + static_cast<std::ptrdiff_t>(c - 1) * rows);
-    auto colNames = Resized(FColName, columns, [](int n) { return DefaultName('C', n); });
-    auto rowNames = Resized(FRowName, rows, [](int n) { return DefaultName('R', n); });
-    auto colAttrib = Resized(FColAttrib, columns, [](int) { return std::int32_t{0}; });
-    auto rowAttrib = Resized(FRowAttrib, rows, [](int) { return std::int32_t{0}; });
-    auto varDef = Resized(FVarDef, columns, [](int) { return TVarDef{}; });
 
-    FMatrixDetached = true;
-    try {
-      FMatrix.Resize(columns, rows);
-    } catch (...) {
-      FMatrixDetached = false;
-      throw;
-    }
-    FMatrixDetached = false;
-    FCellState.swap(cells);
-    FColName.swap(colNames);
-    FRowName.swap(rowNames);
-    FColAttrib.swap(colAttrib);
-    FRowAttrib.swap(rowAttrib);
-    FVarDef.swap(varDef);
-  } catch (const std::bad_alloc&) {
-    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
-  } catch (const std::length_error&) {
-    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  // Everything is allocated aside first, so that a failure leaves the table as it was.
+  TZeroedArray<std::uint8_t> cells, kinds;
+  TZeroedArray<std::int32_t> colAttrib, rowAttrib;
+  const bool allocated = cells.Allocate(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) &&
+                         Resized(FVarKind, columns, kinds) && Resized(FColAttrib, columns, colAttrib) &&
+                         Resized(FRowAttrib, rows, rowAttrib);
+  if (!allocated) RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  for (int c = 1; c <= std::min(columns, oldCols); ++c)
+    std::memcpy(cells.data() + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(rows),
+                FCellState.data() + CellIndex(c, 1), static_cast<std::size_t>(std::min(rows, oldRows)));
+  std::fill(kinds.begin() + std::min(columns, oldCols), kinds.end(), std::uint8_t{3});
+
+  FMatrixDetached = true;  // the resize is announced by OnResize, not OnChange
+  try {
+    FMatrix.Resize(columns, rows);
   } catch (const EZYLMatrixError&) {
+    FMatrixDetached = false;
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   }
+  FMatrixDetached = false;
+  FCellState.swap(cells);
+  FVarKind.swap(kinds);
+  FColAttrib.swap(colAttrib);
+  FRowAttrib.swap(rowAttrib);
+  DropAbove(FColName, columns);
+  DropAbove(FLevelNames, columns);
+  DropAbove(FRowName, rows);
   if (OnResize) OnResize(this, oldCols, oldRows, columns, rows);
 }
 
@@ -146,30 +154,41 @@ void TDataTable::SetColAttrib(int c, std::int32_t v) {
   if (OnChangeAttrib) OnChangeAttrib(this);
 }
 
-std::string TDataTable::ColName(int c) const { return InsideCol(c) ? FColName[static_cast<std::size_t>(c - 1)] : std::string(); }
-std::string TDataTable::RowName(int r) const { return InsideRow(r) ? FRowName[static_cast<std::size_t>(r - 1)] : std::string(); }
+std::string TDataTable::ColName(int c) const {
+  if (!InsideCol(c)) return {};
+  const auto it = FColName.find(c);
+  return it != FColName.end() ? it->second : DefaultName('C', c);
+}
+
+std::string TDataTable::RowName(int r) const {
+  if (!InsideRow(r)) return {};
+  const auto it = FRowName.find(r);
+  return it != FRowName.end() ? it->second : DefaultName('R', r);
+}
 
 void TDataTable::SetColName(int c, const std::string& v) {
-  if (InsideCol(c)) FColName[static_cast<std::size_t>(c - 1)] = Cut(v, MaxNameLength);
-}
-void TDataTable::SetRowName(int r, const std::string& v) {
-  if (InsideRow(r)) FRowName[static_cast<std::size_t>(r - 1)] = Cut(v, MaxNameLength);
+  if (InsideCol(c)) FColName[c] = Cut(v, MaxNameLength);
 }
 
-std::uint8_t TDataTable::VarKind(int c) const { return InsideCol(c) ? FVarDef[static_cast<std::size_t>(c - 1)].VarKind : 0; }
+void TDataTable::SetRowName(int r, const std::string& v) {
+  if (InsideRow(r)) FRowName[r] = Cut(v, MaxNameLength);
+}
+
+std::uint8_t TDataTable::VarKind(int c) const { return InsideCol(c) ? FVarKind[static_cast<std::size_t>(c - 1)] : 0; }
 
 void TDataTable::SetVarKind(int c, std::uint8_t v) {
-  if (InsideCol(c) && v < VarKindNames.size()) FVarDef[static_cast<std::size_t>(c - 1)].VarKind = v;
+  if (InsideCol(c) && v < VarKindNames.size()) FVarKind[static_cast<std::size_t>(c - 1)] = v;
 }
 
 std::string TDataTable::LevelName(int c, int level) const {
   if (!InsideCol(c) || level < 0 || level >= NrOfLevelNames) return {};
-  return FVarDef[static_cast<std::size_t>(c - 1)].LevelNames[static_cast<std::size_t>(level)];
+  const auto it = FLevelNames.find(c);
+  return it != FLevelNames.end() ? it->second[static_cast<std::size_t>(level)] : std::string();
 }
 
 void TDataTable::SetLevelName(int c, int level, const std::string& v) {
   if (!InsideCol(c) || level < 0 || level >= NrOfLevelNames) return;
-  FVarDef[static_cast<std::size_t>(c - 1)].LevelNames[static_cast<std::size_t>(level)] = Cut(v, MaxLevelNameLength);
+  FLevelNames[c][static_cast<std::size_t>(level)] = Cut(v, MaxLevelNameLength);
 }
 
 void TDataTable::CopyFrom(const TDataTable* Source, int c1, int r1, int c2, int r2, int dc, int dr) {
@@ -181,11 +200,10 @@ void TDataTable::CopyFrom(const TDataTable* Source, int c1, int r1, int c2, int 
   if (r2 < r1) std::swap(r1, r2);
   if (c2 < c1) std::swap(c1, c2);
 
-  // A copy within this table reads from a snapshot, so an overlapping block is not read after
-  // it has been overwritten.
-  const bool self = Source == this;
+  // A copy within this table reads from a snapshot, so that an overlapping block is not read
+  // after it has been overwritten.
   TDataTable snapshot;
-  if (self) {
+  if (Source == this) {
     snapshot.Resize(c2, r2);
     for (int c = c1; c <= c2; ++c) {
       snapshot.SetVarKind(c, VarKind(c));
@@ -225,9 +243,8 @@ void TDataTable::MatrixExchanged(std::uint8_t what, int i1, int i2, int first, i
   const int count = columns ? NrOfColumns() : NrOfRows();
   const int span = columns ? NrOfRows() : NrOfColumns();
   if (i1 >= 1 && i1 <= count && i2 >= 1 && i2 <= count) {
-    first = std::clamp(first, 1, span);
-    last = std::clamp(last, 1, span);
-    for (int k = std::min(first, last); k <= std::max(first, last); ++k) {
+    const int lo = std::clamp(std::min(first, last), 1, span), hi = std::clamp(std::max(first, last), 1, span);
+    for (int k = lo; k <= hi; ++k) {
       if (columns)
         std::swap(FCellState[CellIndex(i1, k)], FCellState[CellIndex(i2, k)]);
       else
@@ -237,11 +254,12 @@ void TDataTable::MatrixExchanged(std::uint8_t what, int i1, int i2, int first, i
       const auto a = static_cast<std::size_t>(i1 - 1), b = static_cast<std::size_t>(i2 - 1);
       if (columns) {
         std::swap(FColAttrib[a], FColAttrib[b]);
-        std::swap(FVarDef[a], FVarDef[b]);
-        std::swap(FColName[a], FColName[b]);
+        std::swap(FVarKind[a], FVarKind[b]);
+        SwapKeys(FLevelNames, i1, i2);
+        SwapKeys(FColName, i1, i2);
       } else {
         std::swap(FRowAttrib[a], FRowAttrib[b]);
-        std::swap(FRowName[a], FRowName[b]);
+        SwapKeys(FRowName, i1, i2);
       }
     }
   }
@@ -252,8 +270,11 @@ void TDataTable::Assign(const TPersistent& Source) {
   const auto* s = dynamic_cast<const TDataTable*>(&Source);
   if (!s) return TPersistent::Assign(Source);
   if (s == this) return;
-  TZeroedArray<std::uint8_t> cells;
-  if (!cells.CopyFrom(s->FCellState)) RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
+  TZeroedArray<std::uint8_t> cells, kinds;
+  TZeroedArray<std::int32_t> colAttrib, rowAttrib;
+  if (!cells.CopyFrom(s->FCellState) || !kinds.CopyFrom(s->FVarKind) || !colAttrib.CopyFrom(s->FColAttrib) ||
+      !rowAttrib.CopyFrom(s->FRowAttrib))
+    RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   try {
     FMatrix.Assign(s->FMatrix);  // also takes the source matrix's handlers ...
   } catch (const EZYLMatrixError&) {
@@ -261,13 +282,14 @@ void TDataTable::Assign(const TPersistent& Source) {
   }
   ConnectMatrix();  // ... which must keep reaching this table
   FCellState.swap(cells);
+  FVarKind.swap(kinds);
+  FColAttrib.swap(colAttrib);
+  FRowAttrib.swap(rowAttrib);
   FComment = s->FComment;
   FNameExchange = s->FNameExchange;
   FColName = s->FColName;
   FRowName = s->FRowName;
-  FColAttrib = s->FColAttrib;
-  FRowAttrib = s->FRowAttrib;
-  FVarDef = s->FVarDef;
+  FLevelNames = s->FLevelNames;
   OnChange = s->OnChange;
   OnChangeSetup = s->OnChangeSetup;
   OnChangeNames = s->OnChangeNames;

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "base/component.hpp"
 #include "data/matrix.hpp"
@@ -98,10 +98,7 @@ public:
   TExportTextEvent OnExportText;
 
 private:
-  struct TVarDef {
-    std::uint8_t VarKind = 3;
-    std::array<std::string, NrOfLevelNames> LevelNames;
-  };
+  using TLevelNames = std::array<std::string, NrOfLevelNames>;
 
   [[nodiscard]] bool InsideCol(int c) const { return c >= 1 && c <= NrOfColumns(); }
   [[nodiscard]] bool InsideRow(int r) const { return r >= 1 && r <= NrOfRows(); }
@@ -115,10 +112,15 @@ private:
   TMatrix FMatrix;
   std::string FComment;
   bool FNameExchange = false;
+  // Per-cell, per-column and per-row values live in flat arrays (allocation failures are
+  // reported, not fatal); names and level names are kept only where they were set, so a table
+  // of a million rows holds no million strings. A row or column without an entry is named
+  // R-n / C-n and has empty level names.
   TZeroedArray<std::uint8_t> FCellState;  // column-major like the matrix
-  std::vector<std::string> FColName, FRowName;
-  std::vector<std::int32_t> FColAttrib, FRowAttrib;
-  std::vector<TVarDef> FVarDef;
+  TZeroedArray<std::int32_t> FColAttrib, FRowAttrib;
+  TZeroedArray<std::uint8_t> FVarKind;
+  std::map<int, std::string> FColName, FRowName;
+  std::map<int, TLevelNames> FLevelNames;
   bool FMatrixDetached = false;  // the matrix's notification does not reach OnChange
   int FUpdateDepth = 0;
   bool FChangePending = false;

@@ -234,11 +234,14 @@ TEST(DataTable, AllocationFailureRaisesTheTableMessageAndKeepsTheTable) {
   t.SetName("TrnData");
   t.Resize(2, 100);
   t.SetEntry(2, 100, 1.5);
-  try {
-    t.Resize(INT_MAX, INT_MAX);
-    FAIL() << "no exception";
-  } catch (const EZYLDataTableError& e) {
-    EXPECT_STREQ(e.what(), "Component \"TrnData\": not enough memory on heap");
+  // The first fails on the cell count, the second on the 32 GiB of cell values.
+  for (int cols : {INT_MAX, 2}) {
+    try {
+      t.Resize(cols, INT_MAX);
+      FAIL() << "no exception";
+    } catch (const EZYLDataTableError& e) {
+      EXPECT_STREQ(e.what(), "Component \"TrnData\": not enough memory on heap");
+    }
   }
   EXPECT_EQ(t.NrOfColumns(), 2);
   EXPECT_EQ(t.NrOfRows(), 100);
