@@ -1,0 +1,271 @@
+#include "scale/ticks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/math1.hpp"
+#include "numio/numio.hpp"
+#include "scale/ticks_detail.hpp"
+
+namespace zyl {
+
+using detail::TRunBuilder;
+
+namespace {
+
+constexpr long double E = TickTolerance;
+constexpr int MaxLabelLength = 14;
+
+// Elapsed-time steps in seconds and their subdivisions; index 0 stands for "no step".
+struct TTimeStep {
+  double Step;
+  int Sub;
+};
+constexpr TTimeStep TimeStepTable[29] = {
+    {0, 1},      {0.001, 5}, {0.002, 4}, {0.005, 5}, {0.01, 5},  {0.02, 4},   {0.05, 5},   {0.1, 5},
+    {0.2, 4},    {0.5, 5},   {1, 5},     {2, 4},     {5, 5},     {10, 5},     {20, 4},     {30, 6},
+    {60, 6},     {120, 6},   {180, 6},   {300, 5},   {600, 5},   {1200, 6},   {1800, 6},   {3600, 6},
+    {7200, 4},   {14400, 4}, {21600, 6}, {43200, 6}, {86400, 6}};
+
+void CutLabel(std::string& s) {
+  if (s.size() > MaxLabelLength) s.resize(MaxLabelLength);
+}
+
+// The last step of every numeric label: user texts or the inscript.
+void FinishLabel(const TAxisDesc& a, TTick& t) {
+  t.Label = a.LabelType == TFigType::ftUserText ? UserTickItem(a.UserTickText, t.Counter)
+                                                : ApplyScaleInscript(t.Label, a.ScaleInscript);
+}
+
+// Linear axes (and logarithmic ones within a decade, and declined elapsed-time axes).
+void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
+  long double First = 0, Step = 0;
+  std::uint16_t Sub = 1;
+  RoundTickRange(a.MinTicks, First, Step, Sub, a.RangeHigh, a.RangeLow);
+  // Equal ends give step 0 (no ticks in either orientation); non-finite ranges give nothing.
+  if (Step == 0 || !std::isfinite(Step) || !std::isfinite(First)) return;
+  const long double ShortStep = Step / Sub;
+  const long double d = a.RangeHigh > a.RangeLow ? 1 : -1;
+  const long double Hi = a.RangeHigh, Lo = a.RangeLow;
+  TRunBuilder b(run);
+
+  if (a.ShortTicks) {
+    const long double start = First - Step;
+    for (int k = 0; k < MaxTicksPerSeries; ++k) {
+      const long double v = start + k * ShortStep;
+      if (k > 0 && !(0.001L * std::fabs(ShortStep) >= d * (v - Hi))) break;
+      if (d * v >= d * Lo) b.Add(static_cast<double>(v), false, true);
+    }
+  }
+
+  const long double span = static_cast<long double>(a.RangeHigh) - a.RangeLow;
+  const bool labels = a.LabelType != TFigType::ftNoFigs;
+  const int D = labels ? AutoDecPlaces(a.DecPlaces, a.RangeHigh, a.RangeLow) : 0;
+  for (int j = 0; j < MaxTicksPerSeries; ++j) {
+    const auto generated = static_cast<double>(First + j * Step);
+    if (j > 0 && !(0.001L * std::fabs(Step) >= d * (generated - Hi))) break;
+    const bool snap = std::fabs(generated / span) < 1e-14L;
+    TTick& t = b.Add(generated, true, Vertical || !a.ShortTicks);
+    t.Counter = j + 1;
+    if (!labels) continue;
+    t.HasLabel = true;
+    if (snap) {
+      t.Value = 0.0;
+      t.Label = std::fabs(span) <= 100000 ? FormatTickNumber(1, D, 0) : (D != 0 ? "0.0" : "0");
+    } else {
+      t.Label = FormatTickNumber(1, D, t.Value);
+    }
+    CutLabel(t.Label);
+    if (a.DecPlaces == 0 && std::fabs(t.Value - std::nearbyint(t.Value)) > 1e-6) t.Label.clear();
+    FinishLabel(a, t);
+  }
+}
+
+// Labels of logarithmic axes in automatic mode lose their trailing zeros (2.500 -> 2.5, 3.000 -> 3).
+void TrimTrailingZeros(std::string& s) {
+  if (s.find('.') == std::string::npos || s.find_first_of("eE") != std::string::npos) return;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+}
+
+// Logarithmic axes over at least one decade: decades, and with room for them 2 and 5 (labelled)
+// and 3, 4, 6..9 (short) times each decade.
+void LogTicks(const TAxisDesc& a, long double decades, TTickRun& run) {
+  const long double lo = std::min(a.RangeLow, a.RangeHigh), hi = std::max(a.RangeLow, a.RangeHigh);
+  const bool labels = a.LabelType != TFigType::ftNoFigs;
+  const int D = AutoDecPlacesLog(a.DecPlaces, lo, hi);
+  const bool between = a.MinTicks > decades + 0.5L;
+  const int e0 = FloorInt(std::log10(lo * E));
+  TRunBuilder b(run);
+  int counter = 0;
+  // The decade exponents of finite positive ends span less than 700 decades.
+  for (int e = e0; e - e0 < 1000; ++e) {
+    const long double decade = std::pow(10.0L, static_cast<long double>(e));
+    for (int f = 1; f <= 9; ++f) {
+      if (f > 1 && !between) break;
+      const bool labelled = f == 1 || f == 2 || f == 5;
+      if (!labelled && !a.ShortTicks) continue;
+      const long double v = f * decade;
+      if (!(lo * E < v && v < hi / E)) continue;
+      // Vertical axes draw every candidate long; IsMain still tells the labelled ones.
+      TTick& t = b.Add(static_cast<double>(v), labelled, true);
+      if (!labelled || !labels) continue;
+      t.HasLabel = true;
+      t.Counter = ++counter;
+      if (D == -3) {
+        if (f == 1) t.Label = std::to_string(e);
+      } else {
+        t.Label = FormatTickNumber(1, D, t.Value);
+      }
+      CutLabel(t.Label);
+      if (a.DecPlaces == -2) TrimTrailingZeros(t.Label);
+      FinishLabel(a, t);
+    }
+    if (!(hi >= E * decade * 10)) break;
+  }
+}
+
+// Elapsed-time axes (seconds) with steps from TimeStepTable; false when the wished interval is
+// below 1 ms or at least a day, or MinTicks is 0: the numeric rules take over.
+bool ElapsedTimeTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
+  if (a.MinTicks <= 0) return false;
+  const long double d = a.RangeHigh > a.RangeLow ? 1 : -1;
+  const long double q = std::fabs(static_cast<long double>(a.RangeHigh) - a.RangeLow) / a.MinTicks;
+  int i = 28;
+  while (i > 0 && q < TimeStepTable[i].Step) --i;
+  if (i == 0 || i == 28 || !std::isfinite(q)) return false;
+
+  const long double Step = d * TimeStepTable[i].Step;
+  const long double ShortStep = Step / TimeStepTable[i].Sub;
+  const std::int64_t N =
+      std::min<std::int64_t>(Trunc64((a.RangeHigh - static_cast<long double>(a.RangeLow)) / ShortStep) + 5,
+                             MaxTicksPerSeries);
+  const long double First = std::trunc(a.RangeLow / Step / E) * Step;
+  const long double LowLim = a.RangeLow >= 0 ? a.RangeLow * E : a.RangeLow / E;
+  const long double HighLim = a.RangeHigh > 0 ? a.RangeHigh / E : a.RangeHigh * E;
+  const auto inside = [&](long double v) { return !(d * LowLim > d * v) && d * HighLim >= d * v; };
+  TRunBuilder b(run);
+
+  if (a.ShortTicks) {
+    for (std::int64_t k = 0; k <= N; ++k) {
+      const auto v = static_cast<double>(First + k * ShortStep);
+      if (inside(v)) b.Add(v, false, true);
+    }
+  }
+  const bool labels = a.LabelType != TFigType::ftNoFigs;
+  int counter = 0;
+  for (std::int64_t k = 0; k <= N; ++k) {
+    const auto v = static_cast<double>(First + k * ShortStep);
+    const long double r = v / Step;
+    // Round half away from zero.
+    if (!(std::fabs(r - std::trunc(r + (r < 0 ? -0.5L : 0.5L))) <= 0.01L) || !inside(v)) continue;
+    TTick& t = b.Add(v, true, Vertical || !a.ShortTicks);
+    t.Counter = ++counter;
+    if (!labels) continue;
+    t.HasLabel = true;
+    t.Label = FormatElapsedTime(i <= 9, v);
+  }
+  return true;
+}
+
+}  // namespace
+
+TDateLabelFormat DateLabelFormatOf(const TDTLabel& l) {
+  return {l.TimeFormat(), l.DateSeparator(), l.TimeSeparator(), l.YearLength(),
+          l.MonthName(),  l.DateOrder(),     l.DateForTime()};
+}
+
+TTickRun GenerateTicks(const TAxisDesc& Axis, bool Vertical) {
+  TTickRun run;
+  if (Axis.LabelType == TFigType::ftDateTime) {
+    run.Family = TTickFamily::tkDateTime;
+    detail::DateTimeTicks(Axis, Vertical, run);
+    return run;
+  }
+  if (Axis.LabelType == TFigType::ftTime) {
+    run.Family = TTickFamily::tkElapsedTime;
+    if (ElapsedTimeTicks(Axis, Vertical, run)) return run;
+  }
+  // A logarithmic axis needs two finite positive ends; otherwise the linear rules serve.
+  const double lo = std::min(Axis.RangeLow, Axis.RangeHigh), hi = std::max(Axis.RangeLow, Axis.RangeHigh);
+  if (Axis.Logarithmic && lo > 0 && std::isfinite(hi)) {
+    const long double decades = std::fabs(std::log10(static_cast<long double>(Axis.RangeHigh) / Axis.RangeLow));
+    if (decades >= 1) {
+      run.Family = TTickFamily::tkLogarithmic;
+      LogTicks(Axis, decades, run);
+      return run;
+    }
+  }
+  run.Family = TTickFamily::tkLinear;
+  LinearTicks(Axis, Vertical, run);
+  return run;
+}
+
+int AutoDecPlaces(int P, long double A, long double B) {
+  if (P != -2 && P != -3) return P;
+  const long double s = std::fabs(A - B);
+  if (s >= 1000000 || s <= 0.0001) return -1;
+  if (s >= 100) return 0;
+  if (!(s > 0)) return -1;  // NaN
+  return 2 - Round(std::log(s) / 2.5L);
+}
+
+int AutoDecPlacesLog(int P, long double A, long double B) {
+  if (P != -2) return P;
+  const long double lo = std::min(A, B), hi = std::max(A, B);
+  if (hi - lo >= 1000000 || hi - lo <= 0.0001 || std::isnan(hi - lo)) return -1;
+  if (lo >= 1) return 0;
+  return 1 - Round(std::log10(std::fabs(lo)));
+}
+
+std::string FormatTickNumber(int Width, int Decimals, long double X) {
+  return FormatFloatField(Width, Decimals, X);
+}
+
+std::string ApplyScaleInscript(std::string_view Label, std::string_view Inscript) {
+  if (Label.empty()) return {};
+  const auto amp = Inscript.find('&');
+  if (amp == std::string_view::npos) return std::string(Inscript).append(Label);
+  return std::string(Inscript.substr(0, amp)).append(Label).append(Inscript.substr(amp + 1));
+}
+
+std::string UserTickItem(std::string_view Text, int N) {
+  if (Text.empty()) return {};
+  std::size_t start = 0;
+  for (int item = 1;; ++item) {
+    const auto bar = Text.find('|', start);
+    if (item >= N || bar == std::string_view::npos) return std::string(Text.substr(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+std::string FormatElapsedTime(bool WithMillis, double Seconds) {
+  if (!std::isfinite(Seconds)) return FormatFloatField(1, 0, Seconds);
+  const long double c = std::fabs(static_cast<long double>(Seconds));
+  std::int64_t H, Mi, S, ms = 0;
+  if (WithMillis) {
+    // Whole milliseconds first, so that 59.9996 s reads 00:01:00.000 rather than 00:00:59.1000.
+    const std::int64_t t = Round64(c * 1000);
+    ms = t % 1000;
+    S = t / 1000 % 60;
+    Mi = t / 60000 % 60;
+    H = t / 3600000;
+  } else {
+    H = Trunc64(c / 3600);
+    const long double rest = std::clamp(c - 3600.0L * H, 0.0L, 3599.0L);
+    Mi = Trunc64(rest / 60);
+    S = Trunc64(rest - 60.0L * Mi);
+  }
+  char buf[64];
+  const char sign = Seconds >= 0 ? ' ' : '-';
+  if (WithMillis)
+    std::snprintf(buf, sizeof buf, "%c%02lld:%02lld:%02lld.%03lld", sign, static_cast<long long>(H),
+                  static_cast<long long>(Mi), static_cast<long long>(S), static_cast<long long>(ms));
+  else
+    std::snprintf(buf, sizeof buf, "%c%02lld:%02lld:%02lld", sign, static_cast<long long>(H),
+                  static_cast<long long>(Mi), static_cast<long long>(S));
+  return buf;
+}
+
+}  // namespace zyl
