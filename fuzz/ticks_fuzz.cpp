@@ -1,0 +1,48 @@
+// The tick generator and the label formatters on arbitrary axis descriptions: every run ends,
+// stays within its bounds, and numeric labels keep to 14 characters.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "scale/ticks.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zyl;
+  if (size < 22) return 0;
+  TAxisDesc a;
+  std::memcpy(&a.RangeLow, data, 8);
+  std::memcpy(&a.RangeHigh, data + 8, 8);
+  a.Logarithmic = (data[16] & 1) != 0;
+  a.ShortTicks = (data[16] & 2) != 0;
+  const bool vertical = (data[16] & 4) != 0;
+  a.LabelType = static_cast<TFigType>(data[17] % 5);
+  a.DecPlaces = data[18] % 16 - 3;  // -3..12
+  a.MinTicks = data[19] % 12;       // 0, 1 and the clamped range, and a little beyond
+  a.DateFormat.TimeFormat = static_cast<TTimeFormat>(data[20] % 3);
+  a.DateFormat.YearLength = static_cast<TYearLength>(data[20] / 3 % 3);
+  a.DateFormat.DateOrder = static_cast<TDateOrder>(data[21] % 3);
+  a.DateFormat.DateForTime = static_cast<TDateForTime>(data[21] / 3 % 4);
+  a.DateFormat.MonthName = (data[21] & 0x80) != 0;
+  const std::string text(reinterpret_cast<const char*>(data + 22), size - 22);
+  a.ScaleInscript = text.substr(0, text.size() / 2);
+  a.UserTickText = text.substr(text.size() / 2);
+
+  const TTickRun run = GenerateTicks(a, vertical);
+  if (run.TickList.size() > static_cast<std::size_t>(MaxTickList)) std::abort();
+  if (run.Ticks.size() > 2u * MaxTicksPerSeries) std::abort();
+  if (!run.Message.empty() && !run.Ticks.empty()) std::abort();
+  const bool numeric = run.Family == TTickFamily::tkLinear || run.Family == TTickFamily::tkLogarithmic;
+  for (const TTick& t : run.Ticks) {
+    if (numeric && a.LabelType == TFigType::ftNum && a.ScaleInscript.empty() && t.Label.size() > 14)
+      std::abort();
+  }
+
+  (void)FormatTickNumber(1, a.DecPlaces, a.RangeLow);
+  (void)FormatElapsedTime(a.ShortTicks, a.RangeHigh);
+  (void)FormatAxisDate(text, a.RangeLow);
+  (void)FormatAxisDate(BuildDateFormat(a.DateFormat.MonthName, a.DateFormat.YearLength,
+                                       a.DateFormat.DateOrder, text.empty() ? '-' : text[0]),
+                       a.RangeHigh);
+  return 0;
+}
