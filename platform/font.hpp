@@ -1,9 +1,16 @@
 // TFont: the value type of a font (face name, pixel height, style, colour) that controls and
-// labels own. Measuring and rasterising text is done by the canvas.
+// labels own, and the text queries that need no canvas. Rasterising is done by the canvas.
+//
+// Faces come from fontconfig by name and style; "Tahoma" finds the Tahoma-metric face of the
+// system's Wine fonts (added as an application font folder when present), and a name that
+// matches nothing falls back to DejaVu Sans. Glyphs are rendered by FreeType with the face's
+// embedded bitmaps (crisp, pixel-aligned text) and cached per face, pixel size and style.
+// Strings are bytes, decoded as Windows-1252.
 #pragma once
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "platform/colors.hpp"
 #include "platform/flags.hpp"
@@ -17,18 +24,26 @@ inline constexpr int ScreenPixelsPerInch = 96;
 
 struct TFont {
   std::string Name = "Tahoma";
-  int Height = 11;  // pixel size handed to the rasteriser
+  int Height = 11;  // pixel size handed to the rasteriser (its magnitude; 0 draws as 1)
   TFontStyles Style;
   TColor Color = clWindowText;
+  int PixelsPerInch = ScreenPixelsPerInch;  // of the device the size in points refers to
 
-  // Size in points at the screen's 96 pixels per inch (rounded half to even).
+  // Size in points at PixelsPerInch (rounded half to even).
   [[nodiscard]] int Size() const {
-    return static_cast<int>(std::nearbyint(Height * 72.0 / ScreenPixelsPerInch));
+    return static_cast<int>(std::nearbyint(Height * 72.0 / PixelsPerInch));
   }
   void SetSize(int points) {
-    Height = static_cast<int>(std::nearbyint(points * static_cast<double>(ScreenPixelsPerInch) / 72.0));
+    Height = static_cast<int>(std::nearbyint(points * static_cast<double>(PixelsPerInch) / 72.0));
   }
   friend bool operator==(const TFont&, const TFont&) = default;
 };
+
+// Sum of the glyph advances of Text in Font, in pixels.
+[[nodiscard]] int TextWidth(const TFont& Font, std::string_view Text);
+// Ascender - descender of Font at its pixel size.
+[[nodiscard]] int TextHeight(const TFont& Font);
+// The face Font resolves to, as "Family Style (file name)", e.g. "Tahoma Regular (tahoma.ttf)".
+[[nodiscard]] std::string FontFaceUsed(const TFont& Font);
 
 }  // namespace zyl
