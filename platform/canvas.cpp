@@ -305,8 +305,9 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
 void TCanvas::Polygon(std::span<const TPoint> Points) {
   if (Points.empty()) return;
   if (Brush.Style == TBrushStyle::bsSolid && Points.size() >= 3) {
-    // Even-odd rule on pixel centres: a pixel is inside when its centre lies in [xl, xr) of a
-    // crossing pair of its row.
+    // Even-odd rule with pixel (x, y) standing for the point (x, y), where the outline's own
+    // pixels lie: a pixel is inside when x lies in [xl, xr) of a crossing pair of its row, and a
+    // row crosses an edge when it lies in [ymin, ymax) of the edge.
     const TPainter p = TCanvasAccess::BrushPainter(*this);
     i64 ymin = Points[0].Y, ymax = Points[0].Y;
     for (const TPoint& q : Points) {
@@ -315,7 +316,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
     }
     std::vector<double> xs;
     for (i64 y = std::max<i64>(ymin, 0), e = std::min<i64>(ymax, p.H); y < e; ++y) {
-      const double yc = static_cast<double>(y) + 0.5;
+      const auto yc = static_cast<double>(y);
       xs.clear();
       for (std::size_t i = 0; i < Points.size(); ++i) {
         const TPoint& a = Points[i];
@@ -327,7 +328,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
       }
       std::sort(xs.begin(), xs.end());
       for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const double l = std::ceil(xs[k] - 0.5), r = std::ceil(xs[k + 1] - 0.5);
+        const double l = std::ceil(xs[k]), r = std::ceil(xs[k + 1]);
         if (l < r) p.Span(y, static_cast<i64>(std::max(l, -1.0)), static_cast<i64>(std::min(r, static_cast<double>(p.W) + 1)));
       }
     }

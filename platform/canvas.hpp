@@ -98,7 +98,8 @@ public:
   void LineTo(int x, int y);
   // Connected lines through Points; only the final point is left out. Pen position unchanged.
   void Polyline(std::span<const TPoint> Points);
-  // Interior in the brush (even-odd rule on pixel centres), then the closed outline in the pen.
+  // Interior in the brush (even-odd rule; pixel (x, y) is inside when the point (x, y) is, edges
+  // on the left and top included), then the closed outline in the pen.
   void Polygon(std::span<const TPoint> Points);
   // Outline in the pen, inside in the brush; corners in any order.
   void Rectangle(int x1, int y1, int x2, int y2);
