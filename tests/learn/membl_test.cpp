@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "learn/membl.hpp"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts heap allocations while enabled, to check that a warm ApplyModel makes none.
+namespace {
+std::atomic<bool> gCountAllocs{false};
+std::atomic<int> gAllocs{0};
+}  // namespace
+void* operator new(std::size_t n) {
+  if (gCountAllocs) ++gAllocs;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace zyl {
+namespace {
+
+using Row = std::vector<double>;
+
+// Loads rows into the learner; roles per column.
+void Load(TMemBasedLearner& l, const std::vector<Row>& rows, const std::vector<std::uint8_t>& roles) {
+  TDataTable& t = l.TrainData();
+  t.Resize(static_cast<int>(roles.size()), static_cast<int>(rows.size()));
+  {
+    TDataTableUpdate bulk(t);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t c = 0; c < roles.size(); ++c) t.SetEntry(static_cast<int>(c + 1), static_cast<int>(r + 1), rows[r][c]);
+  }
+  for (std::size_t c = 0; c < roles.size(); ++c) l.SetColRole(static_cast<int>(c + 1), roles[c]);
+}
+
+std::vector<Row> RandomRows(int n, std::mt19937& gen, bool grid) {
+  std::uniform_real_distribution<double> u(0.0, 10.0);
+  std::uniform_int_distribution<int> g(0, 6);
+  std::vector<Row> rows;
+  for (int i = 0; i < n; ++i) {
+    const double x = grid ? g(gen) : u(gen), y = grid ? g(gen) : u(gen);
+    rows.push_back({x, y, i < n / 2 ? 1.0 : 2.0});
+  }
+  return rows;
+}
+
+struct Applied {
+  TIntArray nix;
+  TDoubleArray dist;
+  int errnum = 99, calls = 0;
+};
+
+
+void Record(TMemBasedLearner& l, Applied& a) {
+  l.OnModelApplied = [&a](TObject*, int, const TIntArray& nix, const TDoubleArray& dist, int err) {
+    a.nix = nix;
+    a.dist = dist;
+    a.errnum = err;
+    ++a.calls;
+  };
+}
+
+TEST(MemBasedLearner, NumNearestNbClamps) {
+  TMemBasedLearner l;
+  EXPECT_EQ(l.NumNearestNb(), 3);
+  EXPECT_EQ(l.ModelName(), "undefined");
+  l.SetNumNearestNb(3);
+  EXPECT_EQ(l.NumNearestNb(), 1);  // one-row table
+  l.TrainData().Resize(3, 250);
+  l.SetNumNearestNb(0);
+  EXPECT_EQ(l.NumNearestNb(), 1);
+  l.SetNumNearestNb(1000);
+  EXPECT_EQ(l.NumNearestNb(), 100);
+  l.TrainData().Resize(3, 50);
+  EXPECT_EQ(l.NumNearestNb(), 100);  // no re-clamp on a table change
+  l.SetColRole(3, 0x82);
+  EXPECT_EQ(l.TrainData().ColAttrib(3), 2);
+  l.SetColRole(4, 1);  // outside: nothing
+}
+
+// The search against a brute-force sort by (distance ascending, row descending), on grid
+// points full of equal distances, with and without a left-out row and under every distance and
+// scaling mode; the lists end in row 0 at 1.7e308 when fewer than 100 rows are searched.
+TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
+  std::mt19937 gen(3);
+  for (const int rows : {7, 150}) {
+    TMemBasedLearner l;
+    const std::vector<Row> data = RandomRows(rows, gen, true);
+    Load(l, data, {1, 1, 2});
+    l.SetNumNearestNb(3);
+    Applied a;
+    Record(l, a);
+    for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
+      for (const auto scaling : {TMBLScalingMode::mblUnscaled, TMBLScalingMode::mblStandardized})
+        for (const int leave : {0, 2}) {
+          l.SetDistMode(dist);
+          l.SetScalingMode(scaling);
+          const Row q = {3.0, 2.0, 0.0};
+          Row v = q;
+          l.ApplyModel(v, leave, 0);
+          std::vector<std::pair<double, int>> ref;
+          for (int i = 1; i <= rows; ++i) {
+            if (i == leave) continue;
+            double s = 0.0;
+            for (int c = 0; c < 2; ++c) {
+              double x = q[static_cast<std::size_t>(c)], t = data[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)];
+              if (scaling == TMBLScalingMode::mblStandardized) {
+                const double m = l.ColStats().Entry(c + 1, 1), sd = std::sqrt(l.ColStats().Entry(c + 1, 2));
+                x = (x - m) / sd;
+                t = (t - m) / sd;
+              }
+              s += dist == TMBLDistMode::mblDistEuclid ? (x - t) * (x - t) : std::fabs(x - t);
+            }
+            ref.emplace_back(dist == TMBLDistMode::mblDistEuclid ? std::sqrt(s) : s, -i);
+          }
+          std::sort(ref.begin(), ref.end());
+          ASSERT_EQ(a.nix.size(), 100u);
+          for (std::size_t n = 0; n < 100; ++n) {
+            const bool used = n < ref.size();
+            EXPECT_EQ(a.nix[n], used ? -ref[n].second : 0) << n;
+            EXPECT_EQ(a.dist[n], used ? ref[n].first : 1.7e308) << n;
+          }
+        }
+  }
+}
+
+TEST(MemBasedLearner, EqualDistanceHigherRowFirst) {
+  TMemBasedLearner l;
+  Load(l, {{1, 0, 5}, {-1, 0, 7}, {0, 3, 9}}, {1, 1, 2});
+  l.SetNumNearestNb(1);
+  Applied a;
+  Record(l, a);
+  Row v = {0, 0, 0};
+  EXPECT_EQ(l.ApplyModel(v, 0, 0), 0);
+  EXPECT_EQ(a.nix[0], 2);
+  EXPECT_EQ(a.nix[1], 1);
+  EXPECT_EQ(v[2], 7.0);
+}
+
+TEST(MemBasedLearner, ErrorNumbers) {
+  TMemBasedLearner l;
+  std::mt19937 gen(1);
+  Load(l, RandomRows(100, gen, false), {1, 1, 2});
+  Applied a;
+  Record(l, a);
+  Row wrong = {1, 2};
+  EXPECT_EQ(l.ApplyModel(wrong, 0, 5), -3);
+  EXPECT_EQ(wrong, (Row{0, 0}));
+  EXPECT_EQ(a.calls, 0);
+
+  l.SetNumNearestNb(1000);  // 100 = the row count: refused, inputs zeroed, event raised
+  Row v = {4, 5, 6};
+  EXPECT_EQ(l.ApplyModel(v, 0, 42), -2);
+  EXPECT_EQ(v, (Row{0, 0, 0}));
+  EXPECT_EQ(a.errnum, -2);
+  EXPECT_NE(a.nix[99], 0);  // the lists were still filled
+
+  l.SetNumNearestNb(99);  // compared with the full 100 rows, also with a row left out
+  for (const int leave : {0, 5}) {
+    v = {4, 5, 0};
+    EXPECT_EQ(l.ApplyModel(v, leave, 0), 0);
+    EXPECT_GT(v[2], 1.0);
+  }
+}
+
+struct ModelCase {
+  const char* name;
+  TMBLLocalModel model;
+  int k;
+  std::vector<Row> rows;
+  Row query;
+  double expected;
+  int errnum;
+};
+
+TEST(MemBasedLearner, LocalModels) {
+  // Neighbours of (0, 0) in order: rows at distance 1, 2, 3, ... along x.
+  const std::vector<Row> line = {{4, 0, 2}, {3, 0, 1}, {2, 0, 1}, {1, 0, 2}, {9, 9, 1}, {8, 9, 1}};
+  const std::vector<Row> same = {{1, 1, 3}, {2, 2, 3}, {5, 1, 3}, {7, 7, 3}};
+  const std::vector<Row> circle = {{1, 0, 1}, {0, 1, 2}, {-1, 0, 2}, {0, -1, 2}, {0.6, 0.8, 1}};
+  const std::vector<Row> plane = {{0, 0, 1}, {1, 0, 3}, {0, 1, 4}, {1, 1, 6}, {2, 1, 8}, {9, 9, 0}};
+  const std::vector<Row> far = {{0, 0, 1}, {0.5, 0, 2}, {1, 0, 2}, {0, 1, 1}};
+  const ModelCase cases[] = {
+      {"k=1 average", TMBLLocalModel::mblLMAverage, 1, line, {0, 0, 0}, 2.0, 0},
+      {"k=1 gauss", TMBLLocalModel::mblLMWgtGauss, 1, line, {0, 0, 0}, 2.0, 0},
+      {"k=1 majority", TMBLLocalModel::mblLMMajority, 1, line, {0, 0, 0}, 2.0, 0},
+      {"average of 3", TMBLLocalModel::mblLMAverage, 3, line, {0, 0, 0}, 4.0 / 3.0, 0},
+      {"majority tie 2,1,1,2", TMBLLocalModel::mblLMMajority, 4, line, {0, 0, 0}, 2.0, 0},
+      {"majority all equal", TMBLLocalModel::mblLMMajority, 3, same, {0, 0, 0}, 3.0, 0},
+      {"gauss equal distances", TMBLLocalModel::mblLMWgtGauss, 4, circle, {0, 0, 0}, 1.75, 0},
+      {"gauss far away", TMBLLocalModel::mblLMWgtGauss, 2, far, {1e5, 0, 0}, 2.0, 0},
+      {"regression plane", TMBLLocalModel::mblLMRegress, 5, plane, {0.5, 0.5, 0}, 3.5, 0},
+      {"regression on a line", TMBLLocalModel::mblLMRegress, 3, line, {0, 0, 0}, 0.0, -1},
+  };
+  for (const ModelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemBasedLearner l;
+    Load(l, c.rows, {1, 1, 2});
+    l.SetNumNearestNb(c.k);
+    l.SetLocalModel(c.model);
+    Row v = c.query;
+    EXPECT_EQ(l.ApplyModel(v, 0, 0), c.errnum);
+    EXPECT_TRUE(std::isfinite(v[2]));
+    if (c.errnum == 0) {
+      EXPECT_NEAR(v[2], c.expected, 1e-12);
+    }
+    EXPECT_EQ(v[0], c.query[0]);  // inputs untouched
+  }
+}
+
+// Regression with fewer neighbours than coefficients: the minimum-norm fit still passes
+// through the neighbours, reported as rank-deficient.
+TEST(MemBasedLearner, RegressionWithFewNeighbours) {
+  TMemBasedLearner l;
+  Load(l, {{0, 0, 0, 1}, {1, 0, 0, 3}, {5, 5, 5, 9}, {6, 5, 5, 9}}, {1, 1, 1, 2});
+  l.SetNumNearestNb(2);
+  l.SetLocalModel(TMBLLocalModel::mblLMRegress);
+  Row v = {0, 0, 0, 0};
+  EXPECT_EQ(l.ApplyModel(v, 0, 0), -1);
+  EXPECT_NEAR(v[3], 1.0, 1e-12);
+}
+
+TEST(MemBasedLearner, MahalanobisEqualsEuclidAndConstantColumnIsCentred) {
+  std::mt19937 gen(5);
+  std::vector<Row> rows = RandomRows(40, gen, false);
+  for (Row& r : rows) r.insert(r.begin() + 1, 4.0);  // a constant input column
+  TMemBasedLearner l;
+  Load(l, rows, {1, 1, 1, 2});
+  l.SetNumNearestNb(5);
+  l.SetLocalModel(TMBLLocalModel::mblLMWgtGauss);
+  l.SetScalingMode(TMBLScalingMode::mblStandardized);
+  Applied a;
+  Record(l, a);
+  Row v = {3, 9, 3, 0};
+  l.ApplyModel(v, 0, 0);
+  const Applied euclid = a;
+  l.SetDistMode(TMBLDistMode::mblDistMahalanobis);
+  Row w = {3, 9, 3, 0};
+  l.ApplyModel(w, 0, 0);
+  EXPECT_EQ(w, v);
+  EXPECT_EQ(a.dist, euclid.dist);
+  // The constant column adds (9 - 4)² - unscaled - to every distance.
+  const double m0 = l.ColStats().Entry(1, 1), s0 = std::sqrt(l.ColStats().Entry(1, 2));
+  const double m2 = l.ColStats().Entry(3, 1), s2 = std::sqrt(l.ColStats().Entry(3, 2));
+  const Row& r = rows[static_cast<std::size_t>(a.nix[0] - 1)];
+  const double dx = (3 - m0) / s0 - (r[0] - m0) / s0, dz = (3 - m2) / s2 - (r[2] - m2) / s2;
+  EXPECT_EQ(a.dist[0], std::sqrt(dx * dx + 25.0 + dz * dz));
+}
+
+// The batch gives exactly the results of ApplyModel query by query, for every model, distance
+// and scaling mode, with left-out rows, on one and on two threads.
+TEST(MemBasedLearner, BatchEqualsSingleCalls) {
+  std::mt19937 gen(11);
+  TMemBasedLearner l;
+  Load(l, RandomRows(700, gen, true), {1, 1, 2});
+  std::vector<double> queries;
+  std::vector<int> leave;
+  for (int i = 0; i < 101; ++i) {
+    queries.insert(queries.end(), {i * 0.07, 6.0 - i * 0.05, -1.0});
+    leave.push_back(i % 3 == 0 ? i + 1 : 0);
+  }
+  for (int model = 0; model < 4; ++model)
+    for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
+      for (const auto scaling : {TMBLScalingMode::mblUnscaled, TMBLScalingMode::mblStandardized})
+        for (const int k : {1, 15}) {
+          l.SetLocalModel(static_cast<TMBLLocalModel>(model));
+          l.SetDistMode(dist);
+          l.SetScalingMode(scaling);
+          l.SetNumNearestNb(k);
+          std::vector<double> single = queries;
+          std::vector<int> err(leave.size());
+          for (std::size_t i = 0; i < leave.size(); ++i)
+            err[i] = l.ApplyModel(std::span<double>(single).subspan(i * 3, 3), leave[i], 0);
+          for (const int threads : {1, 2}) {
+            std::vector<double> batch = queries;
+            std::vector<int> berr(leave.size());
+            l.ApplyModelBatch(batch, berr, leave, threads);
+            EXPECT_EQ(batch, single);
+            EXPECT_EQ(berr, err);
+          }
+        }
+  std::vector<int> berr(2);
+  std::vector<double> bad(5);
+  EXPECT_THROW(l.ApplyModelBatch(bad, berr), EZYLMemBLError);
+}
+
+TEST(MemBasedLearner, StatisticsFollowCellChangesAndProgressIsPassedOn) {
+  TMemBasedLearner l;
+  Load(l, {{1, 10, 1}, {3, 20, 2}, {5, 60, 2}}, {1, 1, 2});
+  EXPECT_EQ(l.ColStats().Entry(1, 1), 3.0);
+  EXPECT_EQ(l.ColStats().Entry(1, 2), 4.0);
+  l.TrainData().SetEntry(1, 3, 8.0);
+  EXPECT_EQ(l.ColStats().Entry(1, 1), 4.0);
+  int percent = -1;
+  TObject* sender = nullptr;
+  l.OnPercentDone = [&](TObject* s, int p) { sender = s; percent = p; };
+  l.TrainData().OnPercentDone(&l.TrainData(), 40);
+  EXPECT_EQ(sender, &l);
+  EXPECT_EQ(percent, 40);
+}
+
+TEST(MemBasedLearner, WarmApplyModelDoesNotAllocate) {
+  std::mt19937 gen(2);
+  TMemBasedLearner l;
+  Load(l, RandomRows(300, gen, false), {1, 1, 2});
+  l.SetNumNearestNb(15);
+  for (int model = 0; model < 4; ++model) {
+    l.SetLocalModel(static_cast<TMBLLocalModel>(model));
+    Row v = {5, 5, 0};
+    l.ApplyModel(v, 0, 0);
+    gAllocs = 0;
+    gCountAllocs = true;
+    for (int i = 0; i < 50; ++i) {
+      v = {i * 0.2, 5, 0};
+      l.ApplyModel(v, 0, 0);
+    }
+    gCountAllocs = false;
+    EXPECT_EQ(gAllocs, 0) << model;
+  }
+}
+
+}  // namespace
+}  // namespace zyl
