@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include <clocale>
+#include "platform/calendar.hpp"
 
 namespace zyl {
 namespace {
@@ -217,9 +217,10 @@ std::string PadLeft(std::string s, long long Width, char Fill = ' ') {
 
 TDecPSep ResolveDecPSep(TDecPSep Sep) {
   if (Sep != TDecPSep::dsSystem) return Sep;
-  const char* point = std::localeconv()->decimal_point;
-  return (point[0] == '.' || point[0] == 0) ? TDecPSep::dsDot : TDecPSep::dsComma;
+  return DecimalSeparator() == '.' ? TDecPSep::dsDot : TDecPSep::dsComma;
 }
+
+bool IsDecimalSeparator(TDecPSep Sep, char c) { return AcceptsSeparator(ResolveDecPSep(Sep), c); }
 
 bool IsBinString(std::string_view Text) { return AllDigitsOf(Text, 2); }
 bool IsOctString(std::string_view Text) { return AllDigitsOf(Text, 8); }

@@ -25,6 +25,9 @@ inline constexpr long double MaxParsedMagnitude = 1.7e308L;
 // dsSystem resolved through the locale: dsDot when its decimal separator is ".", else dsComma.
 [[nodiscard]] TDecPSep ResolveDecPSep(TDecPSep Sep);
 
+// Whether c is a decimal separator that Sep (resolved) accepts.
+[[nodiscard]] bool IsDecimalSeparator(TDecPSep Sep, char c);
+
 // --- Syntax tests (true = acceptable) ---------------------------------------------------------
 
 // Non-empty and made of "0"/"1", "0".."7", or hexadecimal digits (either case) only.
