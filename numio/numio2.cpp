@@ -44,6 +44,7 @@ char KeyChar(TKey Key, bool Shift) {
 TNumIO2::TNumIO2(TComponent* AOwner, IHost* AHost) : TCustomControl(AOwner, AHost) {
   TCustomControl::SetBounds(0, 0, 160, 28);
   RestartBlink();
+  FCaretVisible = false;  // shown once the control has the focus
 }
 
 TNumIO2::~TNumIO2() {

@@ -2,6 +2,7 @@
 // handed to the screen in one step.
 #include <algorithm>
 
+#include "base/marks.hpp"
 #include "base/rounding.hpp"
 #include "numio/numio2.hpp"
 
@@ -24,20 +25,6 @@ TSchemeColors SchemeColors(TColorScheme s) {
 void Line(TCanvas& c, int x1, int y1, int x2, int y2) {
   c.MoveTo(x1, y1);
   c.LineTo(x2, y2);
-}
-
-// TEMPORARY until base/marks.hpp lands.
-void PaintFrame3D(TCanvas& c, TFrameStyle s, int l, int t, int r, int b, TColor hi, TColor li, TColor sh, TColor dk, TColor) {
-  TColor c1, c2, c3, c4;
-  switch (s) {
-    case TFrameStyle::fsLowered: c1 = sh; c2 = hi; c3 = dk; c4 = li; break;
-    case TFrameStyle::fsRaised: c1 = hi; c2 = dk; c3 = li; c4 = sh; break;
-    default: return;
-  }
-  c.Pen.Color = c1; c.MoveTo(l, b); c.LineTo(l, t); c.LineTo(r + 1, t);
-  c.MoveTo(r, t + 1); c.Pen.Color = c2; c.LineTo(r, b); c.LineTo(l - 1, b);
-  c.Pen.Color = c3; c.MoveTo(l + 1, b - 1); c.LineTo(l + 1, t + 1); c.LineTo(r, t + 1);
-  c.MoveTo(r - 1, t + 2); c.Pen.Color = c4; c.LineTo(r - 1, b - 1); c.LineTo(l, b - 1);
 }
 
 // A filled arrow of horizontal lines, pointing up (Dir = -1) or down (Dir = 1), tip at (cx, tipY).
@@ -124,12 +111,13 @@ void TNumIO2::PaintFreezeBox(TCanvas& c) {
   const int l = FreezeBoxX(), t = FP.FreezeBoxTop, s = FP.FreezeBoxSize;
   PaintBoxFrame(c, FP.FrameStyle, l, t, l + s, t + s, Enabled() ? FP.ColorBoxBG : clSilver);
   if (!FP.FreezeBoxChecked) return;
-  // A tick: down-right from the left, then up to the top right, twice for a bold stroke.
-  const int cx = l + s / 2 - 1, cy = t + s / 2 + 1, a = s / 4;
+  // A tick: a short stroke down to the right, a long one up to the top right, drawn twice one
+  // pixel apart for weight.
+  const TPoint tick[] = {{l + s / 4, t + s / 2}, {l + s / 2 - 1, t + 3 * s / 4 - 1}, {l + 3 * s / 4 + 1, t + s / 4}};
   c.Pen.Color = clBlack;
   for (int d = 0; d < 2; ++d) {
-    const TPoint tick[] = {{cx - a, cy - a + d}, {cx, cy + d}, {cx + a + 1, cy - a - 1 + d}};
-    c.Polyline(tick);
+    const TPoint stroke[] = {{tick[0].X, tick[0].Y + d}, {tick[1].X, tick[1].Y + d}, {tick[2].X, tick[2].Y + d}};
+    c.Polyline(stroke);
   }
 }
 

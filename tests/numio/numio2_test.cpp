@@ -451,9 +451,11 @@ TEST_F(NumIO, PaintShowsRangeWarningGaugeAndCaret) {
   EXPECT_EQ(At(inBox, 4), 0x88FFF0u);  // the warning background
   EXPECT_EQ(At(gl + ctl.GaugeWidth() - 4, gy), clNavy);  // fraction clamped to 1
 
-  // The caret after the text, drawn while its blink phase is on.
+  // The caret after the text, drawn once focused while its blink phase is on.
   ctl.SetSelStart(4);
   const int k = ctl.LeftSpace() + 3 + ctl.Canvas().TextWidth("1500");
+  EXPECT_EQ(At(k, 6), 0x88FFF0u);
+  ctl.SetFocus();
   EXPECT_EQ(At(k, 6), clBlack);
   ctl.SetEnabled(false);  // disabled: grey box and bar
   EXPECT_EQ(At(inBox, 4), clSilver);
