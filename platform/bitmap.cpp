@@ -1,6 +1,7 @@
 #include "platform/bitmap.hpp"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace zyl {
@@ -51,6 +52,7 @@ void TBitmap::SetSize(int Width, int Height) {
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
   const std::size_t n = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+  if (n > FPixels.max_size()) throw std::bad_alloc();
   std::vector<std::uint32_t> pixels(n, 0u);  // may throw std::bad_alloc; nothing changed then
   FPixels.swap(pixels);
   FWidth = n == 0 ? 0 : Width;
