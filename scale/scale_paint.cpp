@@ -1,0 +1,189 @@
+// Axis drawing: the paint sequence of a scale and the pixel layout of its ticks, labels, date
+// lines, messages, caption and base line.
+#include <algorithm>
+
+#include "base/marks.hpp"
+#include "base/rounding.hpp"
+#include "platform/bitmap.hpp"
+#include "scale/scale.hpp"
+
+namespace zyl {
+
+namespace {
+
+constexpr int ShortTickLength = 4;
+constexpr int MainTickLengthVertical = 6;
+constexpr int MainTickLengthHorizontal = 7;
+constexpr int LabelGap = 8;    // vertical axes: axis line to label
+constexpr int LabelGapH = 7;   // horizontal axes: axis line to label
+constexpr int LabelMinLeft = 2;  // horizontal labels keep this distance from both control edges
+
+}  // namespace
+
+TAxisDesc TScale::AxisDesc() const {
+  TAxisDesc a = FAxis;
+  a.DateFormat = DateLabelFormatOf(FDateFormat);
+  return a;
+}
+
+int TScale::AxisLine() const {
+  switch (FScaleType) {
+    case TScaleType::sctXB: return Height() - FMarginBottom - 1;
+    case TScaleType::sctXT: return FMarginTop;
+    case TScaleType::sctYL: return FMarginLeft;
+    default: return Width() - FMarginRight - 1;
+  }
+}
+
+void TScale::Paint() {
+  if (FPaintSuppressed || FLoading || !Visible()) return;
+  TCanvas& target = FTarget != nullptr ? *FTarget : Canvas();
+  const int ox = FTarget != nullptr ? FOffsetX : 0, oy = FTarget != nullptr ? FOffsetY : 0;
+  target.Font = Font();
+  if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, target);
+
+  if (FTransparent) {
+    target.Pen = TPen{};
+    target.Pen.Color = FColorScale;
+    DrawAxis(target, AxisLine() + (Vertical() ? ox : oy));
+    if (FShowBaseLine) DrawBaseLine(target, ox, oy);
+    if (OnAfterScaleRendered) OnAfterScaleRendered(this, target);
+  } else {
+    if (FBuffer.Width() != Width() || FBuffer.Height() != Height()) FBuffer.SetSize(Width(), Height());
+    TCanvas& c = FBuffer.Canvas();
+    c.Font = Font();
+    c.Pen = TPen{};
+    c.Pen.Color = FColorBackGnd;
+    c.Brush = TBrush{FColorBackGnd, TBrushStyle::bsSolid};
+    c.Rectangle(0, 0, Width(), Height());
+    c.Pen.Color = FColorScale;
+    DrawAxis(c, AxisLine());
+    if (FShowBaseLine) DrawBaseLine(c, 0, 0);
+    if (OnAfterScaleRendered) OnAfterScaleRendered(this, c);
+    PaintFrame3D(c, FFrameStyle, 0, 0, Width() - 1, Height() - 1, FrameHighlight(), clSilver, FrameShadow(),
+                 clBlack, clBlack);
+    target.Draw(ox, oy, FBuffer);
+  }
+  if (FTarget == nullptr) Present();
+}
+
+void TScale::DrawBaseLine(TCanvas& c, int ox, int oy) const {
+  c.Pen.Color = FColorScale;
+  const int right = Width() - FMarginRight - 1, bottom = Height() - FMarginBottom - 1;
+  switch (FScaleType) {
+    case TScaleType::sctXB:
+    case TScaleType::sctXT: {
+      const int y = oy + (FScaleType == TScaleType::sctXB ? bottom : FMarginTop);
+      c.MoveTo(FMarginLeft, y);
+      c.LineTo(right, y);
+      break;
+    }
+    default: {
+      const int x = ox + (FScaleType == TScaleType::sctYL ? FMarginLeft : right);
+      c.MoveTo(x, FMarginTop);
+      c.LineTo(x, bottom);
+      break;
+    }
+  }
+}
+
+// A horizontal axis's label centred on P, kept 2 pixels inside the left edge and flush right
+// when it would reach the right edge.
+void TScale::DrawHorizontalText(TCanvas& c, int P, int top, const std::string& Text) const {
+  const int hw = c.TextWidth(Text) / 2;
+  int left = std::max(P - hw, LabelMinLeft);
+  if (P + hw >= Width() - LabelMinLeft) left = Width() - 2 * hw - LabelMinLeft;
+  c.TextOut(left, top, Text);
+}
+
+void TScale::DrawAxis(TCanvas& c, int A) {
+  if (c.IsPrinter()) c.Font.Height = Round(Font().Size() * static_cast<long double>(c.PixelsPerInch()) / 72);
+  c.Brush.Style = FTransparent ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
+  FTickList.clear();
+
+  const TTickRun run = GenerateTicks(AxisDesc(), Vertical());
+  FTickList = run.TickList;
+  const bool vertical = Vertical();
+  const bool logFamily = run.Family == TTickFamily::tkLogarithmic;
+  // Tick events come before the label on vertical linear and logarithmic axes and on horizontal
+  // logarithmic axes, after the label (and date line) on all others.
+  const bool eventFirst = logFamily || (vertical && run.Family == TTickFamily::tkLinear);
+  const int dir = FScaleType == TScaleType::sctYL || FScaleType == TScaleType::sctXT ? 1 : -1;
+  const int h0 = c.TextHeight("0");
+  std::string text;
+
+  for (const TTick& t : run.Ticks) {
+    const int P = ValueToPixel(t.Value);
+    const int len = t.IsMain ? (vertical ? MainTickLengthVertical : MainTickLengthHorizontal)
+                             : (vertical && logFamily ? MainTickLengthVertical : ShortTickLength);
+    const int cx = vertical ? A : P, cy = vertical ? P : A;
+    c.MoveTo(cx, cy);
+    if (vertical)
+      c.LineTo(A + dir * len, P);
+    else
+      c.LineTo(P, A + dir * len);
+    if (eventFirst && OnScaleTickDrawn) OnScaleTickDrawn(this, c, FScaleType, t.Value, cx, cy);
+
+    if (t.IsMain && t.HasLabel) {
+      text = t.Label;
+      if (OnBeforeTickLabel) OnBeforeTickLabel(this, FScaleType, t.Value, text);
+      const int h = run.Family == TTickFamily::tkDateTime ? c.TextHeight(text) : h0;
+      if (vertical)
+        c.TextOut(dir > 0 ? A + LabelGap : A - c.TextWidth(text) - LabelGap, P - h / 2, text);
+      else
+        DrawHorizontalText(c, P, dir > 0 ? A + LabelGapH : A - h - LabelGapH, text);
+    }
+    if (!t.DateLine.empty()) {
+      text = t.DateLine;
+      if (OnBeforeTickLabel) OnBeforeTickLabel(this, FScaleType, t.Value, text);
+      const int hd = c.TextHeight(text);
+      if (vertical)
+        c.TextOut(dir > 0 ? A + LabelGap : A - c.TextWidth(text) - LabelGap, P - 3 * (hd / 2), text);
+      else
+        DrawHorizontalText(c, P, dir > 0 ? A + hd + LabelGapH : A - hd - hd - LabelGapH, text);
+    }
+    if (!eventFirst && OnScaleTickDrawn) OnScaleTickDrawn(this, c, FScaleType, t.Value, cx, cy);
+  }
+  if (!run.Message.empty()) DrawMessage(c, A, run.Message);
+  if (!FCaption.empty()) DrawCaption(c, A);
+}
+
+// The calendar messages, centred on the middle of the range.
+void TScale::DrawMessage(TCanvas& c, int A, const std::vector<std::string>& Lines) {
+  const int M = ValueToPixel((FAxis.RangeLow + FAxis.RangeHigh) / 2);
+  if (!Vertical()) {
+    c.TextOut(M - c.TextWidth(Lines.front()) / 2, A + LabelGapH, Lines.front());
+    return;
+  }
+  const int h = c.TextHeight("T");
+  int top = M - h;
+  for (const std::string& line : Lines) {
+    c.TextOut(FScaleType == TScaleType::sctYL ? A + 2 : A - c.TextWidth(line) - 2, top, line);
+    top += h;
+  }
+}
+
+void TScale::DrawCaption(TCanvas& c, int A) {
+  const int w = c.TextWidth(FCaption);
+  int x, y;
+  if (Vertical()) {
+    x = A + FCaptionPosX;
+    y = FCaptionPosY + (FCaptionAnchor == TScaleUnitAnchor::uaSclTopLft ? FMarginTop
+                        : FCaptionAnchor == TScaleUnitAnchor::uaSclCenter
+                            ? FMarginTop + (Height() - FMarginTop - FMarginBottom) / 2
+                            : Height() - FMarginBottom);
+  } else {
+    y = A + FCaptionPosY;
+    x = FCaptionPosX + (FCaptionAnchor == TScaleUnitAnchor::uaSclTopLft ? FMarginLeft
+                        : FCaptionAnchor == TScaleUnitAnchor::uaSclCenter
+                            ? FMarginLeft + (Width() - FMarginLeft - FMarginRight) / 2
+                            : Width() - FMarginRight);
+  }
+  if (FCaptionAlignment == TAlignment::taRightJustify)
+    x -= w;
+  else if (FCaptionAlignment == TAlignment::taCenter)
+    x -= w / 2;
+  c.TextOut(x, y, FCaption);
+}
+
+}  // namespace zyl
