@@ -1,1 +1,153 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/membl_cli.hpp"
+#include "app/workflow.hpp"
+#include "data/math1.hpp"
+
+namespace zyl::cli {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result Membl(std::vector<std::string> args) {
+  args.insert(args.begin(), "membl");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = RunMembl(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string File(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "membl_" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(MemblCli, SurfaceIsTheWindowsGrid) {
+  RunStartupSequence();
+  const Result r = Membl({"surface", "--k", "5", "--model", "wgtgauss"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 1261u);
+  EXPECT_EQ(lines[0], "i,j,x,y,z");
+  // The same grid through the workflow (a fresh start-up sequence, like a new process).
+  RunStartupSequence();
+  TDemoWorkflow flow;
+  flow.GenerateData();
+  flow.LoadLearner();
+  flow.ChangeK(5);
+  flow.ChangeLocalModel(1);
+  const auto grid = ResponseSurface(flow, TrainingDataRange(flow.TrnData()), false);
+  char expected[200];
+  std::snprintf(expected, sizeof expected, "42,30,%.17g,%.17g,%.17g", grid.back().x, grid.back().y, grid.back().z);
+  EXPECT_EQ(lines.back(), expected);
+  EXPECT_EQ(lines[2].substr(0, 4), "1,2,");
+
+  RunStartupSequence();
+  const Result next = Membl({"surface", "--k", "5", "--model", "wgtgauss", "--new-data", "1"});
+  EXPECT_NE(next.out, r.out);
+  RunStartupSequence();
+  for (const std::string& l : Lines(Membl({"surface", "--k", "250"}).out)) {
+    if (l[0] == 'i') continue;
+    ASSERT_EQ(l.substr(l.rfind(',')), ",0");
+  }
+}
+
+const char* Train =
+    "x, y ,label,cls\n"
+    "0,0,a,1\n1,0,b,1\n0,1,c,1\n5,5,d,2\n6,5,e,2\n5,6,f,2\n";
+
+TEST(MemblCli, PredictByColumnName) {
+  const std::string train = File("train.csv", Train);
+  const std::string query = File("query.csv", "id,y,x\n7,0.5,0.2\n8,5.5,5.5\n");
+  const Result r = Membl({"predict", "--train", train, "--query", query, "--ignore", "label", "--k", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "x,y,cls,errnum\n0.20000000000000001,0.5,1,0\n5.5,5.5,2,0\n");
+  // Regression with y as the target: x and cls are inputs.
+  const Result reg = Membl({"predict", "--train", train, "--query", File("q2.csv", "x,cls\n0,1\n"), "--target", "y",
+                          "--ignore", "label", "--k", "2", "--model", "regression"});
+  ASSERT_EQ(reg.status, 0) << reg.err;
+  EXPECT_EQ(Lines(reg.out)[0], "x,cls,y,errnum");
+}
+
+TEST(MemblCli, CrossValidation) {
+  const std::string train = File("cv.csv", Train);
+  const Result r = Membl({"cv", "--train", train, "--ignore", "label", "--k", "1..2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // k = 1: every row's nearest other row has its class.
+  EXPECT_EQ(r.out, "k,mae,rmse,accuracy\n1,0,0,1\n2,0,0,1\n");
+  const Result real = Membl({"cv", "--train", File("cv2.csv", "a,b\n0,0.5\n1,1.5\n2,2.5\n"), "--k", "1"});
+  ASSERT_EQ(real.status, 0) << real.err;
+  EXPECT_EQ(Lines(real.out)[1], "1,1,1,");  // targets not integral: no accuracy
+}
+
+// Bad input: exit status 2, one line naming file, line and column, nothing on stdout.
+TEST(MemblCli, BadInput) {
+  const std::string train = File("ok.csv", Train);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string q = File("q.csv", "x,y\n1,2\n");
+  const Case cases[] = {
+      {{"predict", "--train", "/nonexistent/t.csv", "--query", q}, "/nonexistent/t.csv: cannot open the file"},
+      {{"cv", "--train", File("empty.csv", "\n\n")}, "empty.csv: no header row"},
+      {{"cv", "--train", File("nonnum.csv", "a,b\n1,2\n3,x7\n")}, "nonnum.csv:3:2: not a number \"x7\""},
+      {{"cv", "--train", File("inf.csv", "a,b\n1,2\ninf,1\n")}, "inf.csv:3:1: non-finite number \"inf\""},
+      {{"cv", "--train", File("ragged.csv", "a,b\n1,2\n3\n")}, "ragged.csv:3: row has 1 cells, the header 2"},
+      {{"cv", "--train", File("blank.csv", "a,b\n1,\n")}, "blank.csv:2:2: empty cell"},
+      {{"cv", "--train", File("dup.csv", "a,a\n1,2\n")}, "dup.csv:1:2: repeated column name \"a\""},
+      {{"cv", "--train", train, "--target", "z"}, "ok.csv:1: no column named \"z\""},
+      {{"cv", "--train", train, "--ignore", "x", "--ignore", "y", "--ignore", "label"}, "no input column"},
+      {{"cv", "--train", train}, "not a number \"a\""},  // the text column must be ignored
+      {{"cv", "--train", train, "--ignore", "label", "--k", "6"}, "--k: k = 6 is out of range 1..5"},
+      {{"cv", "--train", train, "--ignore", "label", "--k", "3..x"}, "is not K or FROM..TO"},
+      {{"predict", "--train", train, "--ignore", "label", "--query", File("qbad.csv", "x\n1\n")},
+       "qbad.csv:1: input column \"y\" is missing"},
+      {{"predict", "--train", train, "--ignore", "label", "--query", File("qnan.csv", "x,y\n1,2\n1,nan\n")},
+       "qnan.csv:3:2: non-finite number"},
+      {{"surface", "--new-data", "-1"}, "--new-data"},
+      {{"surface", "--k", "1001"}, "--k"},
+      {{"surface", "--model", "best"}, "--model"},
+      {{"frobnicate"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = Membl(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+TEST(MemblCli, HelpNamesEveryOption) {
+  const Result top = Membl({"--help"});
+  EXPECT_EQ(top.status, 0);
+  for (const char* word : {"surface", "predict", "cv"}) EXPECT_NE(top.out.find(word), std::string::npos) << word;
+  const Result predict = Membl({"predict", "--help"});
+  EXPECT_EQ(predict.status, 0);
+  for (const char* word : {"--train", "--query", "--target", "--ignore", "--k", "--model", "--distance", "--scaling"})
+    EXPECT_NE(predict.out.find(word), std::string::npos) << word;
+  const Result surface = Membl({"surface", "--help"});
+  for (const char* word : {"--new-data", "--k", "--model"}) EXPECT_NE(surface.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace zyl::cli
