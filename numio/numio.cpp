@@ -16,7 +16,9 @@ namespace {
 constexpr std::string_view DigitTable = "0123456789ABCDEF";
 constexpr int MaxExponent = 4200;  // larger exponents make a float text invalid
 
-constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Value of c as a digit of Base (either case), or -1.
@@ -55,14 +57,14 @@ enum CharClass { ccSep, ccDigit, ccE, ccSign, ccBlank, ccOther };
 constexpr int Error = 0, Accept = 9, ExpOrAccept = -1;
 constexpr int Transition[8][6] = {
     //  sep   digit E            sign    blank   other
-    {4, 3, Error, 2, 1, Error},                          // 1 start
-    {4, 3, Error, Error, Error, Error},                  // 2 after sign
-    {4, 3, ExpOrAccept, Accept, Accept, Accept},         // 3 integer digits
-    {Error, 5, ExpOrAccept, Accept, Accept, Accept},     // 4 after separator
-    {Error, 5, ExpOrAccept, Accept, Accept, Accept},     // 5 fraction digits
-    {Error, 8, Error, 7, Error, Accept},                 // 6 after E
-    {Error, 8, Error, Error, Error, Accept},             // 7 after exponent sign
-    {Accept, 8, Accept, Accept, Accept, Accept},         // 8 exponent digits
+    {4, 3, Error, 2, 1, Error},                       // 1 start
+    {4, 3, Error, Error, Error, Error},               // 2 after sign
+    {4, 3, ExpOrAccept, Accept, Accept, Accept},      // 3 integer digits
+    {Error, 5, ExpOrAccept, Accept, Accept, Accept},  // 4 after separator
+    {Error, 5, ExpOrAccept, Accept, Accept, Accept},  // 5 fraction digits
+    {Error, 8, Error, 7, Error, Accept},              // 6 after E
+    {Error, 8, Error, Error, Error, Accept},          // 7 after exponent sign
+    {Accept, 8, Accept, Accept, Accept, Accept},      // 8 exponent digits
 };
 
 CharClass ClassOf(char c, TDecPSep Sep) {
@@ -77,7 +79,7 @@ CharClass ClassOf(char c, TDecPSep Sep) {
 // What the recogniser read: the number split into the parts a decimal conversion needs.
 struct FloatScan {
   bool Accepted = false;
-  std::size_t Stop = 0;   // 0-based index of the character at which it stopped
+  std::size_t Stop = 0;  // 0-based index of the character at which it stopped
   bool Negative = false;
   std::string Mantissa;   // digits and at most one "."
   std::string Exponent;   // sign and digits, as written
@@ -179,9 +181,7 @@ std::string Digits(std::uint32_t Value, int Count, int MaxCount, unsigned Bits) 
   return s;
 }
 
-std::string NonFinite(long double X) {
-  return std::isnan(X) ? "NAN" : (X < 0 ? "-INF" : "INF");
-}
+std::string NonFinite(long double X) { return std::isnan(X) ? "NAN" : (X < 0 ? "-INF" : "INF"); }
 
 // An exponential text in pieces: " " or "-", "d.ddd", "+" or "-", the exponent digits.
 struct ExpParts {
@@ -194,7 +194,8 @@ struct ExpParts {
 ExpParts SplitExponential(int Digits, long double X) {
   const int n = std::clamp(Digits, 2, 18);
   std::array<char, 64> buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), X, std::chars_format::scientific, n - 1);
+  const auto res =
+      std::to_chars(buf.data(), buf.data() + buf.size(), X, std::chars_format::scientific, n - 1);
   std::string_view t(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
   ExpParts p{' ', {}, '+', {}};
   if (t.front() == '-') {
@@ -209,7 +210,8 @@ ExpParts SplitExponential(int Digits, long double X) {
 }
 
 std::string PadLeft(std::string s, long long Width, char Fill = ' ') {
-  if (static_cast<long long>(s.size()) < Width) s.insert(0, static_cast<std::size_t>(Width) - s.size(), Fill);
+  if (static_cast<long long>(s.size()) < Width)
+    s.insert(0, static_cast<std::size_t>(Width) - s.size(), Fill);
   return s;
 }
 
@@ -284,12 +286,14 @@ std::string FormatFloatField(int Width, int Decimals, long double X) {
     // Sign, mantissa and a two-digit exponent in a field of w; a wider exponent overflows it.
     const ExpParts p = SplitExponential(static_cast<int>(std::min(w + 2 - 8, 18LL)), X);
     const bool fits = p.ExpDigits.size() <= 2;
-    s = PadLeft(p.Sign + p.Mantissa + 'E' + p.ExpSign + p.ExpDigits.substr(p.ExpDigits.size() - 2), w);
+    s = PadLeft(p.Sign + p.Mantissa + 'E' + p.ExpSign + p.ExpDigits.substr(p.ExpDigits.size() - 2),
+                w);
     if (!fits) s.assign(s.size(), '*');
   } else {
     // Enough room for the integer digits of the largest long double and the decimals.
     s.resize(4950 + static_cast<std::size_t>(Decimals));
-    const auto res = std::to_chars(s.data(), s.data() + s.size(), X, std::chars_format::fixed, Decimals);
+    const auto res =
+        std::to_chars(s.data(), s.data() + s.size(), X, std::chars_format::fixed, Decimals);
     s.resize(static_cast<std::size_t>(res.ptr - s.data()));
     s = PadLeft(std::move(s), w);
   }

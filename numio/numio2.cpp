@@ -14,7 +14,7 @@ namespace zyl {
 namespace {
 
 constexpr int BlinkInterval = 500;  // ms
-constexpr int MinHeight = 18;  // of the control and of the button column
+constexpr int MinHeight = 18;       // of the control and of the button column
 
 // Decimal integer text of IsIntString, saturating at the 32-bit range.
 double IntValue(std::string_view s) {
@@ -26,18 +26,23 @@ double IntValue(std::string_view s) {
 }
 
 // The character a key gives in the text, or 0 for a key that gives none.
-char KeyChar(TKey Key, bool Shift) {
-  char c = 0;
-  if (Key >= '0' && Key <= '9') c = static_cast<char>(Key);
-  else if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) c = static_cast<char>('0' + (Key - VK_NUMPAD0));
-  else if (Key >= 'A' && Key <= 'F') c = static_cast<char>(Key);
-  else if (Key == VK_ADD || Key == VK_OEM_PLUS) c = '+';
-  else if (Key == VK_SUBTRACT || Key == VK_OEM_MINUS) c = '-';
-  else if (Key == VK_DECIMAL || Key == VK_OEM_COMMA) c = ',';
-  else if (Key == VK_OEM_PERIOD) c = '.';
-  if (Shift && c >= '4' && c <= '6') c = "$%&"[c - '4'];  // the prefixes of itDynamic
-  return c;
+char KeyChar(TKey Key) {
+  if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'F')) return static_cast<char>(Key);
+  if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return static_cast<char>('0' + (Key - VK_NUMPAD0));
+  switch (Key) {
+    case VK_ADD:
+    case VK_OEM_PLUS: return '+';
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: return '-';
+    case VK_DECIMAL:
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_PERIOD: return '.';
+    default: return 0;
+  }
 }
+
+// With Shift, "4", "5" and "6" give the prefixes of itDynamic.
+char ShiftedChar(char c) { return (c >= '4' && c <= '6') ? "$%&"[c - '4'] : c; }
 
 }  // namespace
 
@@ -61,7 +66,8 @@ bool TNumIO2::IsValidText(const std::string& s) const {
     case TInFormat::itFixPoint: {
       // The decimals after the first separator are exactly FixPointDecPlaces.
       if (!IsFixPointString(s, sep)) return false;
-      const auto point = std::find_if(s.begin(), s.end(), [sep](char c) { return IsDecimalSeparator(sep, c); });
+      const auto point =
+          std::find_if(s.begin(), s.end(), [sep](char c) { return IsDecimalSeparator(sep, c); });
       return s.end() - point - 1 == FP.FixPointDecPlaces;
     }
     case TInFormat::itInt: return IsIntString(s);
@@ -116,7 +122,8 @@ char TNumIO2::SeparatorForWriting() const {
 
 void TNumIO2::SetValue(double v) {
   if (std::isnan(v)) return;
-  v = std::clamp(v, -static_cast<double>(MaxParsedMagnitude), static_cast<double>(MaxParsedMagnitude));
+  v = std::clamp(v, -static_cast<double>(MaxParsedMagnitude),
+                 static_cast<double>(MaxParsedMagnitude));
   // Hexadecimal, octal and binary texts hold the rounded value's low 32 bits.
   const auto bits = static_cast<std::uint32_t>(Round64(v));
   switch (FP.InputFormat) {
@@ -154,7 +161,9 @@ void TNumIO2::SetSelEnd(int i) {
 
 // --- Property setters -------------------------------------------------------------------------
 
-void TNumIO2::SetButHeight(int v) { Store(FP.ButHeight, std::clamp(v, MinHeight, std::max(MinHeight, Height()))); }
+void TNumIO2::SetButHeight(int v) {
+  Store(FP.ButHeight, std::clamp(v, MinHeight, std::max(MinHeight, Height())));
+}
 void TNumIO2::SetButWidth(int v) { Store(FP.ButWidth, std::clamp(v, 8, 50)); }
 void TNumIO2::SetButSpace(int v) { Store(FP.ButSpace, std::clamp(v, 0, 50)); }
 
@@ -199,10 +208,18 @@ void TNumIO2::SetFreezeBoxSize(int v) {
 }
 
 // The gauge limits depend on each other and on the size; where they conflict the lower limit wins.
-void TNumIO2::SetGaugeHeight(int v) { Store(FP.GaugeHeight, std::max(3, std::min(v, Height() - FP.GaugeTopMargin - 18))); }
-void TNumIO2::SetGaugeWidth(int v) { Store(FP.GaugeWidth, std::max(10, std::min(v, Width() - FP.GaugeLeftMargin))); }
-void TNumIO2::SetGaugeLeftMargin(int v) { Store(FP.GaugeLeftMargin, std::max(0, std::min(v, Width() - FP.GaugeWidth))); }
-void TNumIO2::SetGaugeTopMargin(int v) { Store(FP.GaugeTopMargin, std::max(0, std::min(v, Height() - FP.GaugeHeight - 18))); }
+void TNumIO2::SetGaugeHeight(int v) {
+  Store(FP.GaugeHeight, std::max(3, std::min(v, Height() - FP.GaugeTopMargin - 18)));
+}
+void TNumIO2::SetGaugeWidth(int v) {
+  Store(FP.GaugeWidth, std::max(10, std::min(v, Width() - FP.GaugeLeftMargin)));
+}
+void TNumIO2::SetGaugeLeftMargin(int v) {
+  Store(FP.GaugeLeftMargin, std::max(0, std::min(v, Width() - FP.GaugeWidth)));
+}
+void TNumIO2::SetGaugeTopMargin(int v) {
+  Store(FP.GaugeTopMargin, std::max(0, std::min(v, Height() - FP.GaugeHeight - 18)));
+}
 
 void TNumIO2::SetInputFormat(TInFormat v) {
   const double x = Value();
@@ -310,7 +327,8 @@ void TNumIO2::KeyUp(TKey& Key, TShiftState Shift) {
 void TNumIO2::HandleKey(TKey Key, bool Ctrl, bool Shift) {
   const bool selected = FSelEnd > FSelStart;
   const auto selection = [this] {
-    return FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelEnd - FSelStart));
+    return FText.substr(static_cast<std::size_t>(FSelStart),
+                        static_cast<std::size_t>(FSelEnd - FSelStart));
   };
   // Deleting a selection that leaves nothing writes the formatted zero.
   const auto deleteSelection = [this] {
@@ -335,12 +353,18 @@ void TNumIO2::HandleKey(TKey Key, bool Ctrl, bool Shift) {
   }
   switch (Key) {
     case VK_BACK:
-      if (selected) deleteSelection();
-      else if (FCaret > 0) FText.erase(static_cast<std::size_t>(--FCaret), 1);
+      if (selected) {
+        deleteSelection();
+      } else if (FCaret > 0) {
+        FText.erase(static_cast<std::size_t>(--FCaret), 1);
+      }
       break;
     case VK_DELETE:
-      if (selected) deleteSelection();
-      else if (FCaret < n) FText.erase(static_cast<std::size_t>(FCaret), 1);
+      if (selected) {
+        deleteSelection();
+      } else if (FCaret < n) {
+        FText.erase(static_cast<std::size_t>(FCaret), 1);
+      }
       break;
     case VK_TAB: Host().SelectNext(this); break;
     case VK_HOME: FCaret = 0; break;
@@ -350,8 +374,11 @@ void TNumIO2::HandleKey(TKey Key, bool Ctrl, bool Shift) {
     case VK_RIGHT:
     case VK_DOWN: FCaret = std::min(FCaret + 1, n); break;
     default:
-      if (const char c = KeyChar(Key, Shift)) InsertAtCaret(std::string(1, c));
-      else DoBeep();
+      if (const char c = KeyChar(Key)) {
+        InsertAtCaret(std::string(1, Shift ? ShiftedChar(c) : c));
+      } else {
+        DoBeep();
+      }
   }
 }
 
@@ -378,7 +405,9 @@ void TNumIO2::AfterEdit(const std::string& OldText, int OldCaret) {
 
 // --- Mouse ------------------------------------------------------------------------------------
 
-int TNumIO2::GaugeArea() const { return FP.GaugeVisible ? FP.GaugeHeight + FP.GaugeTopMargin + 1 : 0; }
+int TNumIO2::GaugeArea() const {
+  return FP.GaugeVisible ? FP.GaugeHeight + FP.GaugeTopMargin + 1 : 0;
+}
 
 bool TNumIO2::InTextRows(int Y) const { return Y > 0 && Y < Height() - GaugeArea(); }
 
@@ -447,8 +476,11 @@ void TNumIO2::MouseMove(TShiftState Shift, int X, int Y) {
   if (!Shift.Has(ssLeft)) return;
   if (InTextRows(Y)) {
     const int i = CharIndexAt(X);
-    if (i > FSelStart) SetSelEnd(i);
-    else SetSelStart(i);
+    if (i > FSelStart) {
+      SetSelEnd(i);
+    } else {
+      SetSelStart(i);
+    }
   }
   if (OnGauge(X, Y, 1)) {
     SetValueFromGauge(X);
@@ -481,14 +513,20 @@ void TNumIO2::RestartBlink() {
 }
 
 void TNumIO2::BlinkTick() {
-  if (Focused()) {
-    FCaretVisible = !FCaretVisible;
-  } else {
-    Host().StopTimer(FTimer);
-    FTimer = 0;
-    FCaretVisible = false;
+  try {
+    if (Focused()) {
+      FCaretVisible = !FCaretVisible;
+    } else {
+      Host().StopTimer(FTimer);
+      FTimer = 0;
+      FCaretVisible = false;
+    }
+    Invalidate();
+  } catch (const std::exception& e) {
+    // Nothing may escape into the host's event loop: the failure is reported like any
+    // unhandled error of the application, in a message box.
+    Host().ShowMessage(e.what());
   }
-  Invalidate();
 }
 
 }  // namespace zyl

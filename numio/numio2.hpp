@@ -18,7 +18,8 @@
 
 namespace zyl {
 
-using TOnGaugeChangeEvent = std::function<void(TObject* Sender, TShiftState Shift, double GaugeValue)>;
+using TOnGaugeChangeEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, double GaugeValue)>;
 
 class TNumIO2 : public TCustomControl {
 public:
@@ -31,7 +32,9 @@ public:
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetEnabled(bool v) override;  // repaints at once
   // Arrow keys and Tab edit the field instead of moving the focus.
-  [[nodiscard]] TDialogKeys WantedDialogKeys() const override { return {TDialogKey::dkArrows, TDialogKey::dkTab}; }
+  [[nodiscard]] TDialogKeys WantedDialogKeys() const override {
+    return {TDialogKey::dkArrows, TDialogKey::dkTab};
+  }
   void Paint() override;
 
   // --- Content ---------------------------------------------------------------------------------
@@ -53,7 +56,8 @@ public:
   // Selection start (or end) and caret to i (clamped); the other end follows when it is passed.
   void SetSelStart(int i);
   void SetSelEnd(int i);
-  // The syntax test of InputFormat on any text (the exempt texts "", "-" and "+" included).
+  // The syntax test of InputFormat. (Editing also keeps the texts "", "-" and "+", which it
+  // fails.)
   [[nodiscard]] bool IsValidText(const std::string& s) const;
 
   // --- Properties (defaults in the comments) ---------------------------------------------------
@@ -118,14 +122,14 @@ public:
   void SetGaugeColorBg(TColor v) { Store(FP.GaugeColorBg, v); }
   [[nodiscard]] TColor GaugeColorFrame() const { return FP.GaugeColorFrame; }  // grey
   void SetGaugeColorFrame(TColor v) { Store(FP.GaugeColorFrame, v); }
-  [[nodiscard]] int GaugeHeight() const { return FP.GaugeHeight; }  // 8, 3..Height-GaugeTopMargin-18
-  void SetGaugeHeight(int v);
-  [[nodiscard]] int GaugeWidth() const { return FP.GaugeWidth; }  // 82, 10..Width-GaugeLeftMargin
-  void SetGaugeWidth(int v);
-  [[nodiscard]] int GaugeLeftMargin() const { return FP.GaugeLeftMargin; }  // 35, 0..Width-GaugeWidth
-  void SetGaugeLeftMargin(int v);
-  [[nodiscard]] int GaugeTopMargin() const { return FP.GaugeTopMargin; }  // 3, 0..Height-GaugeHeight-18
-  void SetGaugeTopMargin(int v);
+  [[nodiscard]] int GaugeHeight() const { return FP.GaugeHeight; }  // 8
+  void SetGaugeHeight(int v);  // 3..Height-GaugeTopMargin-18
+  [[nodiscard]] int GaugeWidth() const { return FP.GaugeWidth; }  // 82
+  void SetGaugeWidth(int v);  // 10..Width-GaugeLeftMargin
+  [[nodiscard]] int GaugeLeftMargin() const { return FP.GaugeLeftMargin; }  // 35
+  void SetGaugeLeftMargin(int v);  // 0..Width-GaugeWidth
+  [[nodiscard]] int GaugeTopMargin() const { return FP.GaugeTopMargin; }  // 3
+  void SetGaugeTopMargin(int v);  // 0..Height-GaugeHeight-18
   [[nodiscard]] TFrameStyle GaugeFrameStyle() const { return FP.GaugeFrameStyle; }  // fsLowered
   void SetGaugeFrameStyle(TFrameStyle v) { Store(FP.GaugeFrameStyle, v); }
   [[nodiscard]] bool HideInputEditor() const { return FP.HideInputEditor; }  // false
@@ -252,7 +256,7 @@ private:
   void BlinkTick();
 
   // Painting.
-  void PaintCaption(TCanvas& c, const std::string& s, int x, int y, int xEmbossed);
+  void PaintCaption(TCanvas& c, const std::string& s, int x, int y);
   void PaintButtons(TCanvas& c);
   void PaintFreezeBox(TCanvas& c);
   void PaintGauge(TCanvas& c);

@@ -40,7 +40,8 @@ bool TNumIO2::OutOfRange() const {
 }
 
 // The bevelled box of the text and of the freeze box, filled with Fill.
-void TNumIO2::PaintBoxFrame(TCanvas& c, TFrameStyle Style, int l, int t, int r, int b, TColor Fill) {
+void TNumIO2::PaintBoxFrame(TCanvas& c, TFrameStyle Style, int l, int t, int r, int b,
+                            TColor Fill) {
   const TSchemeColors sc = SchemeColors(FP.ColorScheme);
   c.Brush.Style = TBrushStyle::bsSolid;
   c.Brush.Color = Fill;
@@ -52,8 +53,14 @@ void TNumIO2::PaintBoxFrame(TCanvas& c, TFrameStyle Style, int l, int t, int r, 
   TColor outline = sc.Shadow, topLeft = sc.Dark, bottomRight = sc.Highlight;
   switch (Style) {
     case TFrameStyle::fsRaised: std::swap(topLeft, bottomRight); break;
-    case TFrameStyle::fsEmbossed: outline = sc.Highlight; topLeft = bottomRight = sc.Shadow; break;
-    case TFrameStyle::fsEngraved: outline = sc.Shadow; topLeft = bottomRight = sc.Highlight; break;
+    case TFrameStyle::fsEmbossed:
+      outline = sc.Highlight;
+      topLeft = bottomRight = sc.Shadow;
+      break;
+    case TFrameStyle::fsEngraved:
+      outline = sc.Shadow;
+      topLeft = bottomRight = sc.Highlight;
+      break;
     default: break;
   }
   c.Pen.Color = outline;
@@ -68,14 +75,14 @@ void TNumIO2::PaintBoxFrame(TCanvas& c, TFrameStyle Style, int l, int t, int r, 
   c.LineTo(r - 1, t);
 }
 
-// A caption at (x, y); when disabled it is embossed: white at (xEmbossed, y + 1), then grey.
-void TNumIO2::PaintCaption(TCanvas& c, const std::string& s, int x, int y, int xEmbossed) {
+// A caption at (x, y); when disabled it is embossed: white one pixel right and down, then grey.
+void TNumIO2::PaintCaption(TCanvas& c, const std::string& s, int x, int y) {
   c.Brush.Style = TBrushStyle::bsClear;
   if (Enabled()) {
     c.Font.Color = FP.ColorOutText;
   } else {
     c.Font.Color = clWhite;
-    c.TextOut(xEmbossed, y + 1, s);
+    c.TextOut(x + 1, y + 1, s);
     c.Font.Color = clGray;
   }
   c.TextOut(x, y, s);
@@ -91,7 +98,7 @@ void TNumIO2::PaintButtons(TCanvas& c) {
   c.Rectangle(x, 0, r, 2 * half - 1);
   Line(c, x, half - 1, r, half - 1);
   if (FP.But3D) {
-    for (const int top : {1, half}) {  // first face row of each half
+    for (const int top : {1, half}) {     // first face row of each half
       const int bottom = top + half - 3;  // last face row
       c.Pen.Color = clWhite;
       Line(c, x + 1, bottom, x + 1, top);
@@ -103,7 +110,7 @@ void TNumIO2::PaintButtons(TCanvas& c) {
   }
   c.Pen.Color = (Enabled() && !FP.ReadOnly) ? clBlack : clGray;
   const int cx = x + FP.ButWidth / 2;
-  PaintArrow(c, cx, (half - 1) / 2 - 1, 1);         // up: tip on top, widening downwards
+  PaintArrow(c, cx, (half - 1) / 2 - 1, 1);          // up: tip on top, widening downwards
   PaintArrow(c, cx, half + (half - 1) / 2 + 1, -1);  // down: tip at the bottom
 }
 
@@ -113,10 +120,12 @@ void TNumIO2::PaintFreezeBox(TCanvas& c) {
   if (!FP.FreezeBoxChecked) return;
   // A tick: a short stroke down to the right, a long one up to the top right, drawn twice one
   // pixel apart for weight.
-  const TPoint tick[] = {{l + s / 4, t + s / 2}, {l + s / 2 - 1, t + 3 * s / 4 - 1}, {l + 3 * s / 4 + 1, t + s / 4}};
+  const TPoint tick[] = {
+      {l + s / 4, t + s / 2}, {l + s / 2 - 1, t + 3 * s / 4 - 1}, {l + 3 * s / 4 + 1, t + s / 4}};
   c.Pen.Color = clBlack;
   for (int d = 0; d < 2; ++d) {
-    const TPoint stroke[] = {{tick[0].X, tick[0].Y + d}, {tick[1].X, tick[1].Y + d}, {tick[2].X, tick[2].Y + d}};
+    const TPoint stroke[] = {
+        {tick[0].X, tick[0].Y + d}, {tick[1].X, tick[1].Y + d}, {tick[2].X, tick[2].Y + d}};
     c.Polyline(stroke);
   }
 }
@@ -132,8 +141,8 @@ void TNumIO2::PaintGauge(TCanvas& c) {
   c.Brush.Color = (Enabled() && !FP.ReadOnly) ? FP.GaugeColor : clGray;
   c.FillRect(l + 1, t + 1, std::min(l + Round(FP.GaugeWidth * f), r - 1), b - 1);
   const TSchemeColors sc = SchemeColors(FP.ColorScheme);
-  PaintFrame3D(c, FP.GaugeFrameStyle, l, t, r - 1, b - 1, sc.Highlight, clSilver, sc.Shadow, sc.Dark,
-               FP.GaugeColorFrame);
+  PaintFrame3D(c, FP.GaugeFrameStyle, l, t, r - 1, b - 1, sc.Highlight, clSilver, sc.Shadow,
+               sc.Dark, FP.GaugeColorFrame);
 }
 
 void TNumIO2::PaintTextBox(TCanvas& c, int ty) {
@@ -157,7 +166,9 @@ void TNumIO2::PaintTextBox(TCanvas& c, int ty) {
   c.TextRect(TRect{L + 3, 2, L + W - 1, bottom - 3}, x, ty, FText);
   c.Brush.Style = TBrushStyle::bsSolid;
 
-  const auto widthTo = [&](int i) { return c.TextWidth(FText.substr(0, static_cast<std::size_t>(i))); };
+  const auto widthTo = [&](int i) {
+    return c.TextWidth(FText.substr(0, static_cast<std::size_t>(i)));
+  };
   if (FCaretVisible) {
     const int k = x - L - 1 + widthTo(FCaret);
     if (k > 0 && k < W) {
@@ -190,20 +201,20 @@ void TNumIO2::Paint() {
 
   if (!FP.LeftText.empty()) {
     const int w = c.TextWidth(FP.LeftText);
-    switch (FP.LeftTextAlignment) {
-      case TAlignment::taLeftJustify: PaintCaption(c, FP.LeftText, 7, ty, 8); break;
-      case TAlignment::taRightJustify: PaintCaption(c, FP.LeftText, FP.LeftSpace - w - 5, ty, FP.LeftSpace - w - 4); break;
-      case TAlignment::taCenter: PaintCaption(c, FP.LeftText, (FP.LeftSpace - w) / 2, ty, (FP.LeftSpace - w) / 2 + 1); break;
-    }
+    int x = (FP.LeftSpace - w) / 2;
+    if (FP.LeftTextAlignment == TAlignment::taLeftJustify) x = 7;
+    if (FP.LeftTextAlignment == TAlignment::taRightJustify) x = FP.LeftSpace - w - 5;
+    PaintCaption(c, FP.LeftText, x, ty);
   }
   if (FP.ButVisible) PaintButtons(c);
   if (!FP.RightText.empty()) {
     const int w = c.TextWidth(FP.RightText);
-    const int start = FP.LeftSpace + FP.TextBoxWidth + (FP.ButVisible ? FP.ButWidth + FP.ButSpace : 0);
-    int x = start + 7;
+    const int start =
+        FP.LeftSpace + FP.TextBoxWidth + (FP.ButVisible ? FP.ButWidth + FP.ButSpace : 0);
+    int x = start + (Width() - start - w) / 2;
+    if (FP.RightTextAlignment == TAlignment::taLeftJustify) x = start + 7;
     if (FP.RightTextAlignment == TAlignment::taRightJustify) x = Width() - w - 6;
-    if (FP.RightTextAlignment == TAlignment::taCenter) x = start + (Width() - start - w) / 2;
-    PaintCaption(c, FP.RightText, x, ty, x + 1);
+    PaintCaption(c, FP.RightText, x, ty);
   }
   if (FP.FreezeBoxVisible) PaintFreezeBox(c);
   if (FP.GaugeVisible) PaintGauge(c);

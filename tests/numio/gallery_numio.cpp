@@ -22,7 +22,8 @@ void Format(TNumIO2& c, TInFormat f, double v) {
   c.SetValue(v);
 }
 
-const char* const FrameNames[] = {"fsNone", "fsSimple", "fsLowered", "fsRaised", "fsEmbossed", "fsEngraved"};
+const char* const FrameNames[] = {"fsNone",   "fsSimple",   "fsLowered",
+                                  "fsRaised", "fsEmbossed", "fsEngraved"};
 
 std::vector<Sample> Samples() {
   std::vector<Sample> s = {
@@ -93,7 +94,8 @@ std::vector<Sample> Samples() {
          Format(c, TInFormat::itFloat, 7.25);
          c.SetEnabled(false);
        }},
-      {"captions left/right", [](TNumIO2& c) {
+      {"captions left/right",
+       [](TNumIO2& c) {
          c.SetWidth(200);
          c.SetLeftText("x =");
          c.SetRightText("mm");

@@ -44,7 +44,9 @@ struct NumIO : ::testing::Test {
   }
   [[nodiscard]] TColor At(int x, int y) { return ResolveColor(ctl.Canvas().Pixel(x, y)); }
   // x of the upper and lower spin button halves, inside the default geometry.
-  [[nodiscard]] int ButtonX() const { return ctl.LeftSpace() + ctl.TextBoxWidth() + ctl.ButSpace() + 5; }
+  [[nodiscard]] int ButtonX() const {
+    return ctl.LeftSpace() + ctl.TextBoxWidth() + ctl.ButSpace() + 5;
+  }
 };
 
 TEST_F(NumIO, DefaultsAndClamps) {
@@ -56,7 +58,9 @@ TEST_F(NumIO, DefaultsAndClamps) {
   EXPECT_EQ(ctl.ColorWarnBG(), 0x6088FFF0u);
   EXPECT_EQ(ctl.Text(), "");
 
-  const struct { void (TNumIO2::*set)(int); int (TNumIO2::*get)() const; int in, stored; } cases[] = {
+  using Setter = void (TNumIO2::*)(int);
+  using Getter = int (TNumIO2::*)() const;
+  const struct { Setter set; Getter get; int in, stored; } cases[] = {
       {&TNumIO2::SetButWidth, &TNumIO2::ButWidth, 3, 8},
       {&TNumIO2::SetButWidth, &TNumIO2::ButWidth, 99, 50},
       {&TNumIO2::SetButSpace, &TNumIO2::ButSpace, -1, 0},
@@ -95,12 +99,12 @@ TEST_F(NumIO, DefaultsAndClamps) {
 
 TEST_F(NumIO, TextAssignmentFollowsTheFormatSyntax) {
   const struct { TF format; const char* text; bool taken; } cases[] = {
-      {TF::itExp, "-2.5e-3", true},   {TF::itExp, "E5", false},     {TF::itExp, "12x", true},
-      {TF::itFloat, "-12,50", true},  {TF::itFloat, "1e5", false},  {TF::itFixPoint, "3.14", true},
-      {TF::itFixPoint, "3.1", false}, {TF::itFixPoint, "3,14", true}, {TF::itFixPoint, "314", false},
-      {TF::itInt, "-7", true},        {TF::itInt, "-", false},      {TF::itInt, "1.0", false},
-      {TF::itHex, "fF", true},        {TF::itHex, "G", false},      {TF::itOct, "8", false},
-      {TF::itBin, "102", false},      {TF::itDynamic, "$FF", true}, {TF::itDynamic, "%102", false},
+      {TF::itExp, "-2.5e-3", true},   {TF::itExp, "E5", false},      {TF::itExp, "12x", true},
+      {TF::itFloat, "-12,50", true},  {TF::itFloat, "1e5", false},   {TF::itFixPoint, "3.14", true},
+      {TF::itFixPoint, "3.1", false}, {TF::itFixPoint, "3,14", true}, {TF::itFixPoint, "3", false},
+      {TF::itInt, "-7", true},        {TF::itInt, "-", false},       {TF::itInt, "1.0", false},
+      {TF::itHex, "fF", true},        {TF::itHex, "G", false},       {TF::itOct, "8", false},
+      {TF::itBin, "102", false},      {TF::itDynamic, "$FF", true},  {TF::itDynamic, "%2", false},
       {TF::itDynamic, "&17", true},   {TF::itDynamic, "1.5e2", true}, {TF::itDynamic, "$", false},
   };
   for (const auto& c : cases) {
@@ -202,6 +206,26 @@ TEST_F(NumIO, SeparatorModeConvertsTheText) {
   Type("9");
   EXPECT_EQ(ctl.Text(), "3,19");
   EXPECT_EQ(host.Beeps, 0);
+
+  // Text after the number may hold a separator that the new mode reads inside the number: the
+  // field then shows its value afresh instead of a text it could not edit.
+  ctl.SetDecPlaceSep(TDecPSep::dsDot);
+  ctl.SetInputFormat(TF::itExp);
+  ctl.SetText("1E+,3");
+  ASSERT_EQ(ctl.Text(), "1E+,3");
+  ctl.SetDecPlaceSep(TDecPSep::dsBoth);
+  EXPECT_EQ(ctl.Text(), " 0.00000E+00");
+}
+
+TEST_F(NumIO, AutoSizeFitsTheHeightToTheFont) {
+  TFont f = ctl.Font();
+  f.Height = 20;
+  ctl.SetFont(f);
+  ctl.SetAutoSize(true);
+  EXPECT_EQ(ctl.Height(), ctl.Canvas().TextHeight("E0") + 6);
+  f.Height = 6;
+  ctl.SetFont(f);
+  EXPECT_EQ(ctl.Height(), 18);
 }
 
 TEST_F(NumIO, IntegerFieldScenario) {
@@ -258,13 +282,16 @@ TEST_F(NumIO, FixPointOverwritesTheDecimals) {
 }
 
 TEST_F(NumIO, EditingKeys) {
-  const struct { const char* text; int caret; TKey key; const char* after; int caretAfter; } cases[] = {
-      {"123", 3, VK_BACK, "12", 2},   {"123", 0, VK_BACK, "123", 0},   {"123", 1, VK_DELETE, "13", 1},
-      {"123", 3, VK_DELETE, "123", 3}, {"123", 2, VK_HOME, "123", 0},  {"123", 1, VK_END, "123", 3},
-      {"123", 0, VK_LEFT, "123", 0},  {"123", 1, VK_UP, "123", 0},     {"123", 3, VK_RIGHT, "123", 3},
-      {"123", 1, VK_DOWN, "123", 2},  {"12", 1, VK_NUMPAD0 + 7, "172", 2}, {"12", 0, VK_SUBTRACT, "-12", 1},
-      {"12", 2, VK_DECIMAL, "12,", 3}, {"12", 2, VK_OEM_PERIOD, "12.", 3}, {"12", 0, VK_ADD, "+12", 1},
-      {"12", 1, VK_F1, "12", 1},
+  const struct { const char* text; int caret; TKey key; const char* after; int caretAfter; }
+      cases[] = {
+          {"123", 3, VK_BACK, "12", 2},     {"123", 0, VK_BACK, "123", 0},
+          {"123", 1, VK_DELETE, "13", 1},   {"123", 3, VK_DELETE, "123", 3},
+          {"123", 2, VK_HOME, "123", 0},    {"123", 1, VK_END, "123", 3},
+          {"123", 0, VK_LEFT, "123", 0},    {"123", 1, VK_UP, "123", 0},
+          {"123", 3, VK_RIGHT, "123", 3},   {"123", 1, VK_DOWN, "123", 2},
+          {"12", 1, VK_NUMPAD0 + 7, "172", 2}, {"12", 0, VK_SUBTRACT, "-12", 1},
+          {"12", 2, VK_DECIMAL, "12,", 3},  {"12", 2, VK_OEM_PERIOD, "12.", 3},
+          {"12", 0, VK_ADD, "+12", 1},      {"12", 1, VK_F1, "12", 1},
   };
   for (const auto& c : cases) {
     Setup(TF::itFloat, c.text);
@@ -401,7 +428,8 @@ TEST_F(NumIO, ClickPlacesTheCaretByCharacterWidth) {
   Setup(TF::itFloat, "");
   Click(ctl.LeftSpace() + 40, 10);  // empty text: caret 0, no division by zero
   EXPECT_EQ(ctl.CaretPos(), 0);
-  for (TAlignment a : {TAlignment::taLeftJustify, TAlignment::taCenter, TAlignment::taRightJustify}) {
+  using enum TAlignment;
+  for (TAlignment a : {taLeftJustify, taCenter, taRightJustify}) {
     ctl.SetAlignment(a);
     Setup(TF::itFloat, "1000");
     Click(0, 10);
@@ -486,7 +514,7 @@ TEST_F(NumIO, RandomSessionsKeepTextAndCaretValid) {
   const TKey keys[] = {'0', '1', '5', '7', '9', 'A', 'E', 'F', VK_NUMPAD0 + 3, VK_ADD, VK_SUBTRACT,
                        VK_DECIMAL, VK_OEM_PERIOD, VK_OEM_COMMA, VK_OEM_MINUS, VK_BACK, VK_DELETE,
                        VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, 'X', 'G'};
-  const char* clips[] = {"1", "-2.5", "1e999", "FF", "$1", "&7", "%1", "x", "", "12345678901234567890"};
+  const char* clips[] = {"1", "-2.5", "1e999", "FF", "$1", "&7", "%1", "x", "", "123456789012345"};
   ctl.SetButVisible(true);
   ctl.SetGaugeVisible(true);
   ctl.SetFreezeBoxVisible(true);

@@ -159,9 +159,12 @@ TEST(NumIOFormat, FloatField) {
       {5, 1, 0.05L, "  0.1"},  {1, 3, -0.0004L, "-0.000"},  {6, 0, 1e20L, "100000000000000000000"},
       {6, 2, NAN, "   NAN"},  {-6, 2, -INFINITY, "  -INF"},  {1, -2, INFINITY, "INF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFloatField(c.w, c.d, c.x), c.text) << c.w << "," << c.d;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFloatField(c.w, c.d, c.x), c.text) << c.w << "," << c.d;
+  }
   // 18 significant digits at most; the wider field is padded.
-  EXPECT_EQ(FormatFloatField(30, -2, 1.0L), std::string(7, ' ') + "1." + std::string(17, '0') + "E+00");
+  EXPECT_EQ(FormatFloatField(30, -2, 1.0L),
+            std::string(7, ' ') + "1." + std::string(17, '0') + "E+00");
   // Every exponent of the extended range keeps a well-formed exponential text.
   EXPECT_EQ(FormatExponential(6, 1e300L), " 1.00000E+300");
   EXPECT_EQ(FormatExponential(3, -LDBL_MAX), "-1.19E+4932");
