@@ -131,7 +131,9 @@ void TNumIO2::SetValue(double v) {
     case TInFormat::itFloat:
     case TInFormat::itFixPoint: FText = FormatFloatField(1, FP.FixPointDecPlaces, v); break;
     case TInFormat::itInt:
-    case TInFormat::itDynamic: FText = std::to_string(Round64(v)); break;
+    case TInFormat::itDynamic:  // every digit of the rounded value, also beyond 64 bits
+      FText = FormatFloatField(1, 0, std::nearbyint(v) + 0.0);
+      break;
     case TInFormat::itHex: FText = HexDigits(bits, 8); break;
     case TInFormat::itOct: FText = OctDigits(bits, 11); break;
     case TInFormat::itBin: FText = BinDigits(bits, 32); break;

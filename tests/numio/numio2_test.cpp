@@ -150,7 +150,8 @@ TEST_F(NumIO, ValueWriteFormatsAndReadsBack) {
       {TF::itExp, 1234.5, " 1.23450E+03"},  {TF::itExp, -1e200, "-1.00000E+200"},
       {TF::itFloat, 3.14159, "3.14"},       {TF::itFixPoint, -0.5, "-0.50"},
       {TF::itInt, 2.5, "2"},                {TF::itInt, 3.5, "4"},
-      {TF::itDynamic, -3.5, "-4"},          {TF::itFloat, INFINITY, nullptr},
+      {TF::itDynamic, -3.5, "-4"},          {TF::itInt, -0.4, "0"},
+      {TF::itInt, 1e19, "10000000000000000000"}, {TF::itFloat, INFINITY, nullptr},
   };
   for (const auto& c : cases) {
     Setup(c.format, "");
@@ -168,9 +169,11 @@ TEST_F(NumIO, ValueWriteFormatsAndReadsBack) {
   Setup(TF::itHex, "");
   ctl.SetValue(-1);
   EXPECT_EQ(ctl.Value(), -1.0);
-  Setup(TF::itExp, "");
-  ctl.SetValue(1e200);
-  EXPECT_EQ(ctl.Value(), 1e200);
+  for (TF f : {TF::itExp, TF::itDynamic}) {
+    Setup(f, "");
+    ctl.SetValue(-1e200);
+    EXPECT_EQ(ctl.Value(), -1e200);
+  }
 }
 
 TEST_F(NumIO, FormatAndDigitChangesReformatTheValue) {
