@@ -209,6 +209,19 @@ ExpParts SplitExponential(int Digits, long double X) {
   return p;
 }
 
+// X with Decimals decimals. Everyday numbers fit a small buffer; the largest long double needs
+// 4933 integer digits besides the decimals.
+std::string FixedText(long double X, int Decimals) {
+  std::array<char, 128> small;
+  auto res = std::to_chars(small.data(), small.data() + small.size(), X, std::chars_format::fixed,
+                           Decimals);
+  if (res.ec == std::errc{}) return std::string(small.data(), res.ptr);
+  std::string s(4950 + static_cast<std::size_t>(Decimals), '\0');
+  res = std::to_chars(s.data(), s.data() + s.size(), X, std::chars_format::fixed, Decimals);
+  s.resize(static_cast<std::size_t>(res.ptr - s.data()));
+  return s;
+}
+
 std::string PadLeft(std::string s, long long Width, char Fill = ' ') {
   if (static_cast<long long>(s.size()) < Width)
     s.insert(0, static_cast<std::size_t>(Width) - s.size(), Fill);
@@ -290,12 +303,7 @@ std::string FormatFloatField(int Width, int Decimals, long double X) {
                 w);
     if (!fits) s.assign(s.size(), '*');
   } else {
-    // Enough room for the integer digits of the largest long double and the decimals.
-    s.resize(4950 + static_cast<std::size_t>(Decimals));
-    const auto res =
-        std::to_chars(s.data(), s.data() + s.size(), X, std::chars_format::fixed, Decimals);
-    s.resize(static_cast<std::size_t>(res.ptr - s.data()));
-    s = PadLeft(std::move(s), w);
+    s = PadLeft(FixedText(X, Decimals), w);
   }
   if (Width < 0) {
     // Zero padding: the blanks become zeros and a sign behind them moves to the front.
