@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "numio/numio.hpp"
 #include "scale/ticks.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
 
-  (void)FormatTickNumber(1, a.DecPlaces, a.RangeLow);
+  if (FormatTickNumber(1, a.DecPlaces, a.RangeLow) != FormatFloatField(1, a.DecPlaces, a.RangeLow)) std::abort();
   (void)FormatElapsedTime(a.ShortTicks, a.RangeHigh);
   (void)FormatAxisDate(text, a.RangeLow);
   (void)FormatAxisDate(BuildDateFormat(a.DateFormat.MonthName, a.DateFormat.YearLength,

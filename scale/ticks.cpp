@@ -1,6 +1,7 @@
 #include "scale/ticks.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,8 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   const long double ShortStep = Step / Sub;
   const long double d = a.RangeHigh > a.RangeLow ? 1 : -1;
   const long double Hi = a.RangeHigh, Lo = a.RangeLow;
+  const long double intervals = std::fabs((Hi - Lo) / Step);
+  if (intervals < 1000) run.Ticks.reserve(static_cast<std::size_t>(intervals * (a.ShortTicks ? Sub + 1 : 1)) + 4);
   TRunBuilder b(run);
 
   if (a.ShortTicks) {
@@ -220,6 +223,17 @@ int AutoDecPlacesLog(int P, long double A, long double B) {
 }
 
 std::string FormatTickNumber(int Width, int Decimals, long double X) {
+  // Axis labels are nearly always short fixed-point numbers: written on the stack. Everything
+  // else (exponential, wide fields, huge or non-finite values) goes to the field formatter,
+  // which gives the same text for these.
+  if (Width <= 1 && Decimals >= 0 && Decimals <= 18 && std::fabs(X) < 1e18L) {
+    char buf[48];
+    const auto x = static_cast<double>(X);  // exact for tick values, and much faster
+    const auto res = static_cast<long double>(x) == X
+                         ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, Decimals)
+                         : std::to_chars(buf, buf + sizeof buf, X, std::chars_format::fixed, Decimals);
+    if (res.ec == std::errc{}) return std::string(buf, res.ptr);
+  }
   return FormatFloatField(Width, Decimals, X);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numio/numio.hpp"
 #include "scale/ticks.hpp"
 
 namespace zyl {
@@ -131,6 +132,11 @@ TEST(TickLabelHelpers, DecimalPlacesAndNumbers) {
       {2, 12.345L, "12.35"}, {2, -0.5L, "-0.50"}, {0, 3, "3"},     {-1, 12000, " 1.2E+04"},
       {-1, -3.5e-7L, "-3.5E-07"}, {-1, 1e120L, "********"}, {-1, 0, " 0.0E+00"}};
   for (auto c : num) EXPECT_EQ(FormatTickNumber(1, c.d, c.x), c.want) << c.want;
+
+  // The stack fast path writes what the field formatter writes.
+  for (long double x : {0.0L, -0.0L, 0.125L, -2.5L, 1e17L, -9.99e17L, 1e18L, 123456.789L, -1e-20L, 1e300L})
+    for (int d : {0, 1, 2, 3, 12})
+      EXPECT_EQ(FormatTickNumber(1, d, x), FormatFloatField(1, d, x)) << static_cast<double>(x) << " " << d;
 
   EXPECT_EQ(ApplyScaleInscript("5", "& m"), "5 m");
   EXPECT_EQ(ApplyScaleInscript("5", "x=&&"), "x=5&");
