@@ -1,0 +1,100 @@
+// The Qt 6 host: a QWidget per control that forwards Qt's input events to the control and shows
+// its screen bitmap through a QImage over the same memory, and TQtHost, the IHost that realises
+// the event loop, timers, cursors, beep, clipboard, message box and focus with Qt.
+#pragma once
+
+#include <QCursor>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/host.hpp"
+
+class QTimer;
+
+namespace zyl {
+
+class TQtHost;
+
+// Shows one control. The widget does not own the control; a control destroyed first leaves the
+// widget blank. paintEvent only copies the finished bitmap: it never renders and never
+// processes events.
+class TQtControlWidget : public QWidget {
+public:
+  // Wraps Control (whose host must be Host) and gives it the widget's geometry.
+  TQtControlWidget(TCustomControl& Control, TQtHost& Host, QWidget* Parent = nullptr);
+  ~TQtControlWidget() override;
+
+  [[nodiscard]] TCustomControl* Control() const { return FControl; }
+  void Detach() { FControl = nullptr; }
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+private:
+  TCustomControl* FControl;
+  TQtHost& FHost;
+};
+
+class TQtHost : public IHost {
+public:
+  TQtHost();
+  ~TQtHost() override;
+
+  void ControlCreated(TCustomControl& Control) override;
+  void ControlDestroyed(TCustomControl& Control) override;
+  void Present(TCustomControl& Control) override;
+  void ProcessMessages() override;
+  int StartTimer(int IntervalMs, std::function<void()> Tick) override;
+  void StopTimer(int Id) override;
+  // Cursor Name is read from the Qt resource ":/cursors/<Name>.png" (hot spot in the middle);
+  // without one, a standard Qt cursor of similar meaning stands in and false is returned.
+  bool LoadCursor(TCursor Id, const std::string& Name) override;
+  void SetCursor(TCursor Cursor) override;
+  [[nodiscard]] TCursor Cursor() const override { return FCursor; }
+  void Beep() override;
+  [[nodiscard]] bool HasClipboardText() const override;
+  [[nodiscard]] std::string ClipboardText() const override;
+  void SetClipboardText(const std::string& Text) override;
+  void ShowMessage(const std::string& Text) override;
+  [[nodiscard]] TCustomControl* Focused() const override;
+  void SetFocus(TCustomControl* Control) override;
+  void SelectNext(TCustomControl* From) override;
+  [[nodiscard]] int ScreenPixelsPerInch() const override;
+
+  // The widget that shows Control, or nullptr.
+  [[nodiscard]] TQtControlWidget* Widget(const TCustomControl& Control) const;
+
+private:
+  friend class TQtControlWidget;
+  std::unordered_map<const TCustomControl*, TQtControlWidget*> FWidgets;
+  std::map<int, QTimer*> FTimers;
+  std::map<TCursor, QCursor> FCursors;
+  int FNextTimer = 1;
+  TCursor FCursor = crDefault;
+  bool FOverride = false;
+};
+
+// Conversions between the library's Windows-1252 byte strings and Qt's Unicode strings
+// (characters outside Windows-1252 become '?').
+[[nodiscard]] QString ToQString(const std::string& Text);
+[[nodiscard]] std::string FromQString(const QString& Text);
+
+}  // namespace zyl
