@@ -75,6 +75,18 @@ void AppendNumber(std::string& out, int v, int digits) {
 
 std::string Quoted(char c) { return std::string("\"") + c + '"'; }
 
+// A calendar tick, recorded in the tick list; a main tick gets the next label number and its
+// label written by Pattern.
+TTick& AddDateTick(TRunBuilder& b, long double Value, bool Main, const std::string& Pattern, int& Counter) {
+  TTick& t = b.Add(static_cast<double>(Value), Main, true);
+  if (Main) {
+    t.Counter = ++Counter;
+    t.HasLabel = true;
+    t.Label = FormatAxisDate(Pattern, t.Value);
+  }
+  return t;
+}
+
 // Steps of the sub-day levels and the day level, in the row's unit.
 struct TStepRow {
   int Step[6];
@@ -173,11 +185,8 @@ void SubDayTicks(const TAxisDesc& a, long double q, TLevel level, TTickRun& run)
     if (First < Lo - EndTolerance) continue;
     const long double r = First / Step;
     const bool main = !a.ShortTicks || std::fabs(r - std::nearbyint(r)) <= 0.1L;
-    TTick& t = b.Add(static_cast<double>(First), main, true);
+    TTick& t = AddDateTick(b, First, main, timePattern, counter);
     if (!main) continue;
-    t.Counter = ++counter;
-    t.HasLabel = true;
-    t.Label = FormatAxisDate(timePattern, t.Value);
     const int dom = DecodeDateTime(t.Value).Day;
     bool dateLine = false;
     switch (a.DateFormat.DateForTime) {
@@ -216,12 +225,7 @@ void DayTicks(const TAxisDesc& a, long double q, TTickRun& run) {
   TRunBuilder b(run);
   for (int i = 0; i < MaxTicksPerSeries && First - Hi < EndTolerance; ++i, First += advance) {
     if (First < Lo - EndTolerance) continue;
-    const bool main = !(a.ShortTicks && FloorMod(Round(First), s) != p);
-    TTick& t = b.Add(static_cast<double>(First), main, true);
-    if (!main) continue;
-    t.Counter = ++counter;
-    t.HasLabel = true;
-    t.Label = FormatAxisDate(pattern, t.Value);
+    AddDateTick(b, First, !(a.ShortTicks && FloorMod(Round(First), s) != p), pattern, counter);
   }
 }
 
@@ -251,12 +255,7 @@ void MonthTicks(const TAxisDesc& a, int n, TTickRun& run) {
     const long double First = EncodeDate(Y, M, 1);
     if (!(First - Hi < EndTolerance)) break;
     if (First < Lo - EndTolerance) continue;
-    const bool main = !(a.ShortTicks && s != 1 && M % s != 1);
-    TTick& t = b.Add(static_cast<double>(First), main, true);
-    if (!main) continue;
-    t.Counter = ++counter;
-    t.HasLabel = true;
-    t.Label = FormatAxisDate(pattern, t.Value);
+    AddDateTick(b, First, !(a.ShortTicks && s != 1 && M % s != 1), pattern, counter);
   }
 }
 
