@@ -25,6 +25,7 @@ TColorScale::TColorScale(TComponent* AOwner, IHost* AHost)
       FColorArray(std::make_unique<TColorArray>(this)),
       FCrossHair(std::make_unique<TCrossHair>()),
       FScale(std::make_unique<TScale>(this, &Host())) {
+  SetTabStop(false);
   FColorArray->OnChange = [this](TObject*) { Paint(); };
   FCrossHair->SetColor(clRed);
   FCrossHair->SetMode(TCrossHMode::chBoth);

@@ -92,6 +92,7 @@ bool DragRange(TMouseActMode Action, bool Vertical, bool Logarithmic, const TDra
 }
 
 TScale::TScale(TComponent* AOwner, IHost* AHost) : TCustomControl(AOwner, AHost) {
+  SetTabStop(false);  // a scale takes no keyboard input
   FDateFormat.OnChange = [this](TObject*) { RequestRepaint(); };
   SetDefaults();
   TCustomControl::SetBounds(0, 0, 400, 400);
