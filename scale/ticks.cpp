@@ -179,8 +179,10 @@ TDateLabelFormat DateLabelFormatOf(const TDTLabel& l) {
           l.MonthName(),  l.DateOrder(),     l.DateForTime()};
 }
 
-TTickRun GenerateTicks(const TAxisDesc& Axis, bool Vertical) {
+TTickRun GenerateTicks(const TAxisDesc& Desc, bool Vertical) {
   TTickRun run;
+  TAxisDesc Axis = Desc;
+  Axis.DecPlaces = std::clamp(Axis.DecPlaces, -3, 12);  // as the owners' setters keep it
   if (Axis.LabelType == TFigType::ftDateTime) {
     run.Family = TTickFamily::tkDateTime;
     detail::DateTimeTicks(Axis, Vertical, run);
@@ -219,6 +221,7 @@ int AutoDecPlacesLog(int P, long double A, long double B) {
   const long double lo = std::min(A, B), hi = std::max(A, B);
   if (hi - lo >= 1000000 || hi - lo <= 0.0001 || std::isnan(hi - lo)) return -1;
   if (lo >= 1) return 0;
+  if (lo == 0) return -1;  // no decade to count decimals from
   return 1 - Round(std::log10(std::fabs(lo)));
 }
 

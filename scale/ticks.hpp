@@ -73,7 +73,8 @@ struct TTickRun {
   std::vector<std::string> Message;  // calendar message lines instead of ticks; empty if none
 };
 
-// The ticks of one drawing of the axis. Vertical for sctYL/sctYR.
+// The ticks of one drawing of the axis. Vertical for sctYL/sctYR. DecPlaces outside -3..12 is
+// taken as the nearest bound, as the owners' setters keep it.
 [[nodiscard]] TTickRun GenerateTicks(const TAxisDesc& Axis, bool Vertical);
 
 // Decimals of the labels: P unless P is -2 or -3, then chosen from the span |A - B|.

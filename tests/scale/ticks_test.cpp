@@ -125,7 +125,7 @@ TEST(TickLabelHelpers, DecimalPlacesAndNumbers) {
       {-2, 0, 1e6, -1}, {-2, 0, 1e-4, -1}, {-2, 0, 100, 0}, {5, 0, 1, 5}, {-1, 0, 1, -1}};
   for (auto c : dec) EXPECT_EQ(AutoDecPlaces(c.p, c.a, c.b), c.want) << c.p << " " << c.b;
   const struct { int p; double a, b; int want; } declog[] = {
-      {-2, 0.01, 10, 3}, {-2, 0.5, 10, 1}, {-2, 1, 1000, 0}, {-2, 1, 1e7, -1}, {-3, 0.01, 10, -3}};
+      {-2, 0.01, 10, 3}, {-2, 0.5, 10, 1}, {-2, 1, 1000, 0}, {-2, 1, 1e7, -1}, {-3, 0.01, 10, -3}, {-2, 0, 0.5, -1}};
   for (auto c : declog) EXPECT_EQ(AutoDecPlacesLog(c.p, c.a, c.b), c.want) << c.a;
 
   const struct { int d; long double x; const char* want; } num[] = {
