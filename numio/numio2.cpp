@@ -516,7 +516,7 @@ void TNumIO2::RestartBlink() {
 
 void TNumIO2::BlinkTick() {
   try {
-    if (Focused()) {
+    if (Focused() && !FP.ReadOnly) {
       FCaretVisible = !FCaretVisible;
     } else {
       Host().StopTimer(FTimer);

@@ -371,6 +371,8 @@ TEST_F(NumIO, FreezeBoxMakesTheFieldReadOnly) {
   EXPECT_TRUE(ctl.FreezeBoxChecked());
   EXPECT_TRUE(ctl.ReadOnly());
   EXPECT_FALSE(ctl.CaretVisible());
+  host.AdvanceTime(500);  // and it does not blink back
+  EXPECT_FALSE(ctl.CaretVisible());
   EXPECT_EQ(changes, 1);
   SelectAll();
   Type("5");
