@@ -48,8 +48,6 @@ struct TFaceFile {
   int Index = 0;
   std::string Family;
   std::string Style;
-  int Weight = FC_WEIGHT_REGULAR;
-  int Slant = FC_SLANT_ROMAN;
 };
 
 class TTextCache {
@@ -97,8 +95,8 @@ private:
     }
     face->Impl->Face = ft;
     FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(px));
-    face->Impl->SynthBold = bold && file.Weight < FC_WEIGHT_DEMIBOLD;
-    face->Impl->SynthItalic = italic && file.Slant == FC_SLANT_ROMAN;
+    face->Impl->SynthBold = bold && (ft->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+    face->Impl->SynthItalic = italic && (ft->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     const FT_Size_Metrics& m = ft->size->metrics;
     face->Ascender = static_cast<int>((m.ascender + 32) >> 6);
     face->Descender = static_cast<int>((-m.descender + 32) >> 6);
@@ -130,8 +128,6 @@ private:
     if (FcPatternGetString(match, FC_FAMILY, 0, &s) == FcResultMatch) out.Family = reinterpret_cast<const char*>(s);
     if (FcPatternGetString(match, FC_STYLE, 0, &s) == FcResultMatch) out.Style = reinterpret_cast<const char*>(s);
     FcPatternGetInteger(match, FC_INDEX, 0, &out.Index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &out.Weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &out.Slant);
     FcPatternDestroy(match);
     return !out.Path.empty();
   }
@@ -186,7 +182,9 @@ const TGlyph& TTextFace::Glyph(unsigned char Code) const {
   slot = std::make_unique<TGlyph>();
   FT_Face ft = Impl->Face;
   if (ft == nullptr) return *slot;
-  if (FT_Load_Char(ft, DecodeWindows1252(Code), FT_LOAD_DEFAULT) != 0) return *slot;
+  // A synthesised italic shears the outline, so it cannot use the embedded bitmaps.
+  const FT_Int32 load = Impl->SynthItalic ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT;
+  if (FT_Load_Char(ft, DecodeWindows1252(Code), load) != 0) return *slot;
   FT_GlyphSlot g = ft->glyph;
   if (Impl->SynthItalic && g->format == FT_GLYPH_FORMAT_OUTLINE) {
     const FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // slant of about 12 degrees
