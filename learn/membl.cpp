@@ -37,22 +37,35 @@ struct TMemBasedLearner::TPlan {
   std::vector<int> targets;
   int cols = 0, rows = 0, k = 1;
   bool manhattan = false;
+  bool plain = true;  // no input is rounded or scaled
   TMBLLocalModel model = TMBLLocalModel::mblLMAverage;
   const TDataTable* table = nullptr;
   const TMatrix* stats = nullptr;
 };
 
-struct TMemBasedLearner::TScratch {
+namespace {
+// One query in flight: its neighbour lists and distance statistics.
+struct TSlot {
   TDoubleArray dist = TDoubleArray(MaxNearestNb);  // NearNDist
   TIntArray nix = TIntArray(MaxNearestNb);         // NearNix
   std::vector<double> qa;                          // the query's input values, scaled
-  std::vector<double> a, v, w, e, t, y, b;         // local regression
+  std::span<double> q;
+  int leaveOut = 0, len = 0;
+  bool wantWidth = false, active = false;
+  long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
+};
+}  // namespace
+
+struct TMemBasedLearner::TScratch {
+  std::vector<TSlot> slots;
+  std::vector<double> a, v, w, e, t, y, b;  // local regression
   alignas(64) std::array<double, BlockRows> sum{};
 
-  void Fit(const TPlan& plan) {
+  void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
     const std::size_t m = std::max<std::size_t>(static_cast<std::size_t>(plan.k), n);
-    qa.resize(p);
+    slots.resize(group);
+    for (TSlot& s : slots) s.qa.resize(p);
     a.resize(n * m);
     v.resize(n * n);
     w.resize(n);
@@ -123,67 +136,146 @@ double SquaredBound(double d) {
   return d * d * (1.0 + 1e-14);
 }
 
-class TSearch {
-public:
-  TSearch(TScratch& s, int len) : FDist(s.dist.data(), static_cast<std::size_t>(len)), FNix(s.nix.data(), static_cast<std::size_t>(len)) {}
-  [[nodiscard]] double Worst() const { return FDist.back(); }
-  void Offer(double d, int row) {
-    const int last = static_cast<int>(FDist.size()) - 1;
-    const int p = SortedInsertDouble(FDist, last, true, d, true);
-    if (p >= 0) InsertInt(FNix, last, row, p);
+void Zero(std::span<double> q) { std::fill(q.begin(), q.end(), 0.0); }
+
+// Sets up a query: false (with errnum) when it is answered without a search.
+bool Begin(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool fullLists, int& errnum) {
+  s.active = false;
+  if (q.size() != static_cast<std::size_t>(plan.cols)) {
+    Zero(q);
+    errnum = mblBadLength;
+    return false;
   }
+  const bool tooFew = plan.k >= plan.rows;
+  if (tooFew && !fullLists) {  // nobody sees the lists: skip the search
+    Zero(q);
+    errnum = mblTooFewRows;
+    return false;
+  }
+  s.q = q;
+  s.leaveOut = leaveOut;
+  s.len = fullLists ? MaxNearestNb : plan.k;
+  s.wantWidth = plan.model == TMBLLocalModel::mblLMWgtGauss && !tooFew;
+  s.n = s.sumD = s.sumD2 = 0.0L;
+  std::fill_n(s.dist.begin(), s.len, NoDistance);
+  std::fill_n(s.nix.begin(), s.len, 0);
+  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
+    const TPlan::Input& in = plan.inputs[c];
+    double a = q[static_cast<std::size_t>(in.col - 1)];
+    if (in.scaling == TScaling::Centre) a = a - in.mean;
+    if (in.scaling == TScaling::Standardize) a = (a - in.mean) / in.sd;
+    s.qa[c] = a;
+  }
+  s.active = true;
+  return true;
+}
 
-private:
-  std::span<double> FDist;
-  std::span<std::int32_t> FNix;
-};
+// Inserts row into the sorted lists when it ranks among the first len: the equal-distance rule
+// of SortedInsertDouble puts it in front of the rows already there, which have lower numbers.
+void Offer(TSlot& s, double d, int row) {
+  const int last = s.len - 1;
+  const int p = SortedInsertDouble(std::span<double>(s.dist.data(), static_cast<std::size_t>(s.len)), last, true, d, true);
+  if (p >= 0) InsertInt(std::span<std::int32_t>(s.nix.data(), static_cast<std::size_t>(s.len)), last, row, p);
+}
 
-// Fills the first len entries of the neighbour lists with the nearest rows; returns the
-// sample standard deviation of all distances when wanted.
-double Search(const TPlan& plan, TScratch& s, int len, int leaveOut, bool wantWidth) {
-  TSearch list(s, len);
+double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
+
+// The common case of one to three plain inputs (no rounding, no scaling), fused: the distance
+// sums of 64 rows at a time stay close at hand, and only rows within the bound of the current
+// last neighbour are looked at one by one. Same arithmetic, in the same order, as DistanceSums.
+template <int P, bool Manhattan>
+[[gnu::always_inline]] inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
+  constexpr int Chunk = 64;
+  const double* t[P];
+  double qa[P];
+  for (int c = 0; c < P; ++c) {
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+    qa[c] = s.qa[static_cast<std::size_t>(c)];
+  }
+  double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  const auto sumOf = [&](int j) {
+    double sum = 0.0;
+    for (int c = 0; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    return sum;
+  };
+  const auto offer = [&](int j, double sum) {
+    const int row = r0 + j + 1;
+    if (!(sum <= bound) || row == s.leaveOut) return;
+    const double d = Manhattan ? sum : std::sqrt(sum);
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
+    Offer(s, d, row);
+    bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  };
+  int j = 0;
+  for (; j + Chunk <= n; j += Chunk) {
+    double sum[Chunk];
+    int hits = 0;
+    for (int i = 0; i < Chunk; ++i) {
+      sum[i] = sumOf(j + i);
+      hits += sum[i] <= bound ? 1 : 0;
+    }
+    if (hits == 0) continue;
+    for (int i = 0; i < Chunk; ++i) offer(j + i, sum[i]);
+  }
+  for (; j < n; ++j) offer(j, sumOf(j));
+}
+
+ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
+  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: ScanPlain<1, false>(plan, s, r0, n); break;
+    case 3: ScanPlain<1, true>(plan, s, r0, n); break;
+    case 4: ScanPlain<2, false>(plan, s, r0, n); break;
+    case 5: ScanPlain<2, true>(plan, s, r0, n); break;
+    case 6: ScanPlain<3, false>(plan, s, r0, n); break;
+    default: ScanPlain<3, true>(plan, s, r0, n); break;
+  }
+}
+
+// Rows r0 + 1 .. r0 + count of one query's search.
+void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
+  const TPlan::Input* in = plan.inputs.data();
   const int nin = static_cast<int>(plan.inputs.size());
-  long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
-  for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
-    const int count = std::min(BlockRows, plan.rows - r0);
-    double* sum = s.sum.data();
-    DistanceSums(sum, count, r0, plan.inputs.data(), nin, s.qa.data(), plan.manhattan);
-    if (wantWidth) {
-      for (int j = 0; j < count; ++j) {
-        const int row = r0 + j + 1;
-        if (row == leaveOut) continue;
-        const double d = plan.manhattan ? sum[j] : std::sqrt(sum[j]);
-        n += 1.0L;
-        sumD += d;
-        sumD2 += static_cast<long double>(d) * d;
-        if (d <= list.Worst()) list.Offer(d, row);
-      }
-      continue;
-    }
-    // Most rows are farther than the current k-th neighbour: count the candidates first.
-    double bound = plan.manhattan ? list.Worst() : SquaredBound(list.Worst());
-    if (CountAtMost(sum, count, bound) == 0) continue;
+  const auto distance = [&](int j) { return plan.manhattan ? sum[j] : std::sqrt(sum[j]); };
+  if (s.wantWidth) {  // every distance counts towards the Gaussian width
+    DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
     for (int j = 0; j < count; ++j) {
-      if (!(sum[j] <= bound) || r0 + j + 1 == leaveOut) continue;
-      const double d = plan.manhattan ? sum[j] : std::sqrt(sum[j]);
-      if (d <= list.Worst()) {
-        list.Offer(d, r0 + j + 1);
-        bound = plan.manhattan ? list.Worst() : SquaredBound(list.Worst());
-      }
+      const int row = r0 + j + 1;
+      if (row == s.leaveOut) continue;
+      const double d = distance(j);
+      s.n += 1.0L;
+      s.sumD += d;
+      s.sumD2 += static_cast<long double>(d) * d;
+      if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, d, row);
+    }
+    return;
+  }
+  if (plan.plain && nin >= 1 && nin <= 3) {
+    ScanPlainRows(plan, s, r0, count);
+    return;
+  }
+  // Most rows lie beyond the current last neighbour: count the candidates first.
+  double bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
+  if (CountAtMost(sum, count, bound) == 0) return;
+  for (int j = 0; j < count; ++j) {
+    if (!(sum[j] <= bound) || r0 + j + 1 == s.leaveOut) continue;
+    const double d = distance(j);
+    if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) {
+      Offer(s, d, r0 + j + 1);
+      bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
     }
   }
-  return wantWidth ? TCurveFit::StdDev(n, sumD, sumD2) : 0.0;
 }
 
 double Target(const TPlan& plan, int col, int row) { return plan.table->Entry(col, row); }
 
-double Average(const TPlan& plan, const TScratch& s, int col) {
+double Average(const TPlan& plan, const TSlot& s, int col) {
   double sum = 0.0;
   for (int n = 0; n < plan.k; ++n) sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]);
   return sum / plan.k;
 }
 
-double WgtGauss(const TPlan& plan, const TScratch& s, int col, double width) {
+double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
   if (!(width > 0.0) || !std::isfinite(width)) return Average(plan, s, col);
   double sum = 0.0, wsum = 0.0;
   for (int n = 0; n < plan.k; ++n) {
@@ -205,7 +297,7 @@ double WgtGauss(const TPlan& plan, const TScratch& s, int col, double width) {
   return sum / wsum;
 }
 
-double Majority(const TPlan& plan, const TScratch& s, int col) {
+double Majority(const TPlan& plan, const TSlot& s, int col) {
   const double tol = std::sqrt(plan.stats->Entry(col, 2));
   if (tol == 0.0) return Target(plan, col, 1);
   const auto v = [&](int n) { return Target(plan, col, s.nix[static_cast<std::size_t>(n)]); };
@@ -223,72 +315,71 @@ double Majority(const TPlan& plan, const TScratch& s, int col) {
 
 // Local linear regression on the neighbours; sets rankDeficient when singular values were
 // discarded or the decomposition failed (then the neighbours' average is used).
-double Regress(const TPlan& plan, TScratch& s, int col, std::span<const double> q, bool& rankDeficient) {
+double Regress(const TPlan& plan, TScratch& w, const TSlot& s, int col, bool& rankDeficient) {
   const int p = static_cast<int>(plan.inputs.size()), n = p + 1, k = plan.k;
   const int m = std::max(k, n);  // fewer neighbours than coefficients: zero rows pad the system
-  std::fill(s.a.begin(), s.a.begin() + m * n, 0.0);
-  std::fill(s.y.begin(), s.y.begin() + m, 0.0);
+  const auto at = [](std::vector<double>& v, int i) -> double& { return v[static_cast<std::size_t>(i)]; };
+  std::fill(w.a.begin(), w.a.begin() + m * n, 0.0);
+  std::fill(w.y.begin(), w.y.begin() + m, 0.0);
   for (int r = 0; r < k; ++r) {
     const int row = s.nix[static_cast<std::size_t>(r)];
-    for (int c = 0; c < p; ++c) s.a[static_cast<std::size_t>(c * m + r)] = Target(plan, plan.inputs[static_cast<std::size_t>(c)].col, row);
-    s.a[static_cast<std::size_t>(p * m + r)] = 1.0;
-    s.y[static_cast<std::size_t>(r)] = Target(plan, col, row);
+    for (int c = 0; c < p; ++c) at(w.a, c * m + r) = Target(plan, plan.inputs[static_cast<std::size_t>(c)].col, row);
+    at(w.a, p * m + r) = 1.0;
+    at(w.y, r) = Target(plan, col, row);
   }
   bool flag = false;
-  if (!LeastSquaresSVD(s.a.data(), m, n, s.y.data(), s.b.data(), s.v.data(), s.w.data(), s.e.data(),
-                       s.t.data(), nullptr, flag)) {
+  if (!LeastSquaresSVD(w.a.data(), m, n, w.y.data(), w.b.data(), w.v.data(), w.w.data(), w.e.data(),
+                       w.t.data(), nullptr, flag)) {
     rankDeficient = true;
     return Average(plan, s, col);
   }
   if (flag) rankDeficient = true;
-  double estimate = s.b[static_cast<std::size_t>(p)];
+  double estimate = at(w.b, p);
   for (int c = 0; c < p; ++c)
-    estimate += s.b[static_cast<std::size_t>(c)] * q[static_cast<std::size_t>(plan.inputs[static_cast<std::size_t>(c)].col - 1)];
+    estimate += at(w.b, c) * s.q[static_cast<std::size_t>(plan.inputs[static_cast<std::size_t>(c)].col - 1)];
   return estimate;
 }
 
-void Zero(std::span<double> q) { std::fill(q.begin(), q.end(), 0.0); }
-
-// One query: the search and the local model. fullLists fills all 100 list entries (for the
-// event); otherwise only the k that the model reads.
-int Estimate(const TPlan& plan, TScratch& s, std::span<double> q, int leaveOut, bool fullLists) {
-  if (q.size() != static_cast<std::size_t>(plan.cols)) {
-    Zero(q);
-    return mblBadLength;
-  }
-  const bool tooFew = plan.k >= plan.rows;
-  if (tooFew && !fullLists) {
-    Zero(q);
+// The local model on the finished search.
+int Finish(const TPlan& plan, TScratch& w, const TSlot& s) {
+  if (plan.k >= plan.rows) {
+    Zero(s.q);
     return mblTooFewRows;
   }
-  const int len = fullLists ? MaxNearestNb : plan.k;
-  std::fill_n(s.dist.begin(), len, NoDistance);
-  std::fill_n(s.nix.begin(), len, 0);
-  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
-    const TPlan::Input& in = plan.inputs[c];
-    double a = q[static_cast<std::size_t>(in.col - 1)];
-    if (in.scaling == TScaling::Centre) a = a - in.mean;
-    if (in.scaling == TScaling::Standardize) a = (a - in.mean) / in.sd;
-    s.qa[c] = a;
-  }
-  const bool gauss = plan.model == TMBLLocalModel::mblLMWgtGauss;
-  const double width = Search(plan, s, len, leaveOut, gauss && !tooFew);
-  if (tooFew) {
-    Zero(q);
-    return mblTooFewRows;
-  }
+  const double width = s.wantWidth ? TCurveFit::StdDev(s.n, s.sumD, s.sumD2) : 0.0;
   bool rankDeficient = false;
   for (const int col : plan.targets) {
-    double& out = q[static_cast<std::size_t>(col - 1)];
+    double& out = s.q[static_cast<std::size_t>(col - 1)];
     switch (plan.model) {
       case TMBLLocalModel::mblLMAverage: out = Average(plan, s, col); break;
       case TMBLLocalModel::mblLMWgtGauss: out = WgtGauss(plan, s, col, width); break;
       case TMBLLocalModel::mblLMMajority: out = Majority(plan, s, col); break;
-      case TMBLLocalModel::mblLMRegress: out = Regress(plan, s, col, q, rankDeficient); break;
+      case TMBLLocalModel::mblLMRegress: out = Regress(plan, w, s, col, rankDeficient); break;
       default: break;
     }
   }
   return rankDeficient ? mblRankDeficient : mblOK;
+}
+
+// A group of queries searched together, block by block, so that each block of the table is
+// read once for the whole group. The queries' lists hold all 100 entries when fullLists is set,
+// otherwise the k that the model reads.
+void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, std::span<const int> leaveOut,
+                   std::span<int> errnums, bool fullLists) {
+  const std::size_t count = errnums.size(), cols = static_cast<std::size_t>(plan.cols);
+  bool any = false;
+  for (std::size_t g = 0; g < count; ++g) {
+    std::span<double> q = cols * count == vectors.size() ? vectors.subspan(g * cols, cols) : vectors;
+    any = Begin(plan, w.slots[g], q, leaveOut.empty() ? 0 : leaveOut[g], fullLists, errnums[g]) || any;
+  }
+  if (!any) return;
+  for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
+    const int rows = std::min(BlockRows, plan.rows - r0);
+    for (std::size_t g = 0; g < count; ++g)
+      if (w.slots[g].active) ScanBlock(plan, w.slots[g], w.sum.data(), r0, rows);
+  }
+  for (std::size_t g = 0; g < count; ++g)
+    if (w.slots[g].active) errnums[g] = Finish(plan, w, w.slots[g]);
 }
 
 }  // namespace
@@ -338,6 +429,7 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
   plan.stats = &FColStats;
   plan.inputs.clear();
   plan.targets.clear();
+  plan.plain = true;
   const bool standardized = FScalingMode == TMBLScalingMode::mblStandardized;
   for (int c = 1; c <= plan.cols; ++c) {
     const std::int32_t role = FTrainData.ColAttrib(c);
@@ -353,20 +445,21 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
       in.sd = std::sqrt(FColStats.Entry(c, 2));
       in.scaling = in.sd != 0.0 ? TScaling::Standardize : TScaling::Centre;
     }
+    plan.plain = plan.plain && !in.rounded && in.scaling == TScaling::None;
     plan.inputs.push_back(in);
   }
 }
 
 int TMemBasedLearner::ApplyModel(std::span<double> DataVec, int LeaveOutRow, int Tag) {
-  if (DataVec.size() != static_cast<std::size_t>(FTrainData.NrOfColumns())) {
-    Zero(DataVec);
-    return mblBadLength;
-  }
   MakePlan(*FPlan);
-  FScratch->Fit(*FPlan);
+  FScratch->Fit(*FPlan, 1);
   const bool observed = static_cast<bool>(OnModelApplied);
-  const int errnum = Estimate(*FPlan, *FScratch, DataVec, LeaveOutRow, observed);
-  if (observed) OnModelApplied(this, Tag, FScratch->nix, FScratch->dist, errnum);
+  int errnum = mblOK;
+  EstimateGroup(*FPlan, *FScratch, DataVec, std::span<const int>(&LeaveOutRow, 1), std::span<int>(&errnum, 1), observed);
+  if (observed && errnum != mblBadLength) {
+    const TSlot& s = FScratch->slots.front();
+    OnModelApplied(this, Tag, s.nix, s.dist, errnum);
+  }
   return errnum;
 }
 
@@ -378,18 +471,19 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
     RaiseComponentError<EZYLMemBLError>(*this, ": query and result sizes do not match");
   TPlan plan;
   MakePlan(plan);
-  constexpr std::size_t Chunk = 16;
-  const std::size_t chunks = (count + Chunk - 1) / Chunk;
+  // Groups of queries share each pass over the table; threads take groups in turn.
+  constexpr std::size_t Group = 8;
+  const std::size_t groups = (count + Group - 1) / Group;
   std::size_t workers = Threads > 0 ? static_cast<std::size_t>(Threads) : std::max(1u, std::thread::hardware_concurrency());
-  workers = std::max<std::size_t>(1, std::min(workers, chunks));
+  workers = std::max<std::size_t>(1, std::min(workers, groups));
   std::vector<TScratch> scratch(workers);
-  for (TScratch& s : scratch) s.Fit(plan);
+  for (TScratch& s : scratch) s.Fit(plan, Group);
   std::atomic<std::size_t> next{0};
   const auto work = [&](TScratch& s) {
-    for (std::size_t c = next++; c < chunks; c = next++) {
-      for (std::size_t i = c * Chunk; i < std::min(count, (c + 1) * Chunk); ++i) {
-        ErrNums[i] = Estimate(plan, s, Vectors.subspan(i * cols, cols), LeaveOutRows.empty() ? 0 : LeaveOutRows[i], false);
-      }
+    for (std::size_t g = next++; g < groups; g = next++) {
+      const std::size_t first = g * Group, n = std::min(count, first + Group) - first;
+      EstimateGroup(plan, s, Vectors.subspan(first * cols, n * cols),
+                    LeaveOutRows.empty() ? LeaveOutRows : LeaveOutRows.subspan(first, n), ErrNums.subspan(first, n), false);
     }
   };
   std::vector<std::jthread> pool;

@@ -347,7 +347,7 @@ int RunMembl(int argc, const char* const* argv, std::ostream& out, std::ostream&
     out << (app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help());
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "membl: " << e.what() << '\n';
+    err << "membl: " << e.what() << " (see membl --help)\n";
     return 2;
   }
   try {
