@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numio/numio2.hpp"
+#include "platform/pixel_rows.hpp"
 
 namespace zyl {
 namespace {
@@ -511,6 +512,32 @@ TEST_F(NumIO, PaintInvertsTheSelection) {
   EXPECT_EQ(At(x - 1, 4), clBlack);  // white box inverted
   ctl.SetHideSelection(true);        // shown only while focused
   EXPECT_EQ(At(x - 1, 4), clWhite);
+}
+
+TEST_F(NumIO, SunkenFrameOfTheFreezeBox) {
+  ctl.SetFreezeBoxLeft(0);
+  ctl.SetFreezeBoxSize(12);  // top (28 - (8 + 3 + 12 + 1)) / 2 = 2
+  ctl.SetFreezeBoxVisible(true);
+  const int l = ctl.LeftSpace() + ctl.TextBoxWidth() + 8, t = 2;
+  TBitmap box(12, 12);
+  box.Canvas().Draw(-l, -t, ctl.Screen());
+  // Grey outline one pixel short on the right and bottom, black inner top-left edge, white
+  // outer bottom-right edge.
+  EXPECT_EQ(test::Rows(box, {{clWhite, 'w'}, {clGray, 'g'}, {ResolveColor(clBtnFace), '-'}}),
+            test::Picture({
+                "ggggggggggg-",
+                "g.........gw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "g.wwwwwwwwgw",
+                "gggggggggggw",
+                "-wwwwwwwwwww",
+            }));
 }
 
 // Long random sessions of keys, clicks and drags in every format: the text always keeps its
