@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "data/math1.hpp"
 #include "learn/math2.hpp"
@@ -277,22 +279,22 @@ double Average(const TPlan& plan, const TSlot& s, int col) {
 
 double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
   if (!(width > 0.0) || !std::isfinite(width)) return Average(plan, s, col);
-  double sum = 0.0, wsum = 0.0;
-  for (int n = 0; n < plan.k; ++n) {
-    const double r = s.dist[static_cast<std::size_t>(n)] / width;
-    const double g = std::exp(-(r * r));
-    wsum += g;
-    sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]) * g;
-  }
-  if (wsum != 0.0) return sum / wsum;
-  // Every weight underflowed: weigh relative to the nearest neighbour.
-  const double r1 = s.dist[0] / width;
-  sum = wsum = 0.0;
-  for (int n = 0; n < plan.k; ++n) {
-    const double r = s.dist[static_cast<std::size_t>(n)] / width;
-    const double g = std::exp(-(r * r - r1 * r1));
-    wsum += g;
-    sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]) * g;
+  // Weights exp(-(d/width)² + shift); shift 0 first, and when every weight underflows, the
+  // nearest neighbour's (d₁/width)², which gives the same quotient without the underflow.
+  const auto weighted = [&](double shift) {
+    double sum = 0.0, wsum = 0.0;
+    for (int n = 0; n < plan.k; ++n) {
+      const double r = s.dist[static_cast<std::size_t>(n)] / width;
+      const double g = std::exp(-(r * r - shift));
+      wsum += g;
+      sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]) * g;
+    }
+    return std::pair(sum, wsum);
+  };
+  auto [sum, wsum] = weighted(0.0);
+  if (wsum == 0.0) {
+    const double r1 = s.dist[0] / width;
+    std::tie(sum, wsum) = weighted(r1 * r1);
   }
   return sum / wsum;
 }

@@ -147,6 +147,24 @@ TEST(MemBasedLearner, EqualDistanceHigherRowFirst) {
   EXPECT_EQ(v[2], 7.0);
 }
 
+// A category column (kind 1 or 2) is compared by its rounded values.
+TEST(MemBasedLearner, CategoryInputsAreRounded) {
+  TMemBasedLearner l;
+  Load(l, {{1.6, 0, 5}, {0.55, 0, 7}, {9, 9, 9}}, {1, 1, 2});
+  l.SetNumNearestNb(1);
+  Applied a;
+  Record(l, a);
+  Row v = {1.45, 0, 0};
+  l.ApplyModel(v, 0, 0);
+  EXPECT_EQ(a.nix[0], 1);  // raw values: 0.15 away
+  l.TrainData().SetVarKind(1, 1);
+  v = {1.45, 0, 0};
+  l.ApplyModel(v, 0, 0);
+  EXPECT_EQ(a.nix[0], 2);  // rounded to 1: 0.45 away
+  EXPECT_EQ(a.dist[0], 1.45 - 1.0);
+  EXPECT_EQ(v[2], 7.0);
+}
+
 TEST(MemBasedLearner, ErrorNumbers) {
   TMemBasedLearner l;
   std::mt19937 gen(1);
