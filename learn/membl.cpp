@@ -195,9 +195,9 @@ template <int P, bool Manhattan>
     qa[c] = s.qa[static_cast<std::size_t>(c)];
   }
   double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
-  const auto sumOf = [&](int j) {
-    double sum = 0.0;
-    for (int c = 0; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+  const auto sumOf = [&](int j) {  // 0.0 + x = x for the non-negative terms: no add of 0.0
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
     return sum;
   };
   const auto offer = [&](int j, double sum) {
@@ -211,7 +211,7 @@ template <int P, bool Manhattan>
   int j = 0;
   for (; j + Chunk <= n; j += Chunk) {
     double sum[Chunk];
-    int hits = 0;
+    std::int64_t hits = 0;  // as wide as a double lane: no narrowing in the vector loop
     for (int i = 0; i < Chunk; ++i) {
       sum[i] = sumOf(j + i);
       hits += sum[i] <= bound ? 1 : 0;
