@@ -381,3 +381,43 @@ TEST_F(ScaleFixture, AssignAndResetDefaults) {
 
 }  // namespace
 }  // namespace zyl
+
+namespace zyl {
+namespace {
+
+TEST(ScaleLifecycle, PaintsOnceItsWindowExistsOrOnDemand) {
+  TTestHost host;
+  TScale s(nullptr, &host);
+  s.SetRange(0, 50);
+  s.SetCaption("x");
+  EXPECT_EQ(host.Presents, 0);  // suppressed until the window exists
+  s.CreateHandle();
+  EXPECT_FALSE(s.PaintSuppressed());
+  const int presents = host.Presents;
+  EXPECT_GT(presents, 0);
+  EXPECT_EQ(s.NumTicks(), 26);  // horizontal with short ticks: only the short series (every 2) is recorded
+  EXPECT_EQ(s.GetTickPos(1), 0);
+  EXPECT_EQ(s.GetTickPos(0), 0);
+  EXPECT_EQ(s.GetTickPos(26), 50);
+  EXPECT_EQ(s.GetTickPos(27), 0);
+  s.SetMinTicks(5);  // an opaque scale repaints at once
+  EXPECT_EQ(host.Presents, presents + 1);
+
+  // A host's scale draws its opaque image at the origin it was given.
+  TScale e(nullptr, &host);
+  TBitmap page(300, 200);
+  page.Fill(clWhite);
+  e.SetBounds(0, 0, 100, 50);
+  e.SetColorBackGnd(clYellow);
+  e.SetTarget(&page.Canvas(), 150, 120);
+  e.SetEmbedded(true);  // still suppressed: nothing yet
+  EXPECT_EQ(page.Canvas().Pixel(200, 140), clWhite);
+  e.RenderNow();
+  EXPECT_TRUE(e.PaintSuppressed());
+  EXPECT_EQ(page.Canvas().Pixel(155, 125), clYellow);
+  EXPECT_EQ(page.Canvas().Pixel(149, 125), clWhite);
+  EXPECT_EQ(page.Canvas().Pixel(155, 119), clWhite);
+}
+
+}  // namespace
+}  // namespace zyl
