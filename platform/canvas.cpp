@@ -66,6 +66,16 @@ public:
   void Box(const TBox& b) const {
     for (i64 y = std::max<i64>(b.Y0, 0), e = std::min<i64>(b.Y1, H); y < e; ++y) Span(y, b.X0, b.X1);
   }
+  // Column x, rows y0..y1-1.
+  void Column(i64 x, i64 y0, i64 y1) const {
+    if (x < 0 || x >= W) return;
+    y0 = std::max<i64>(y0, 0);
+    y1 = std::min<i64>(y1, H);
+    if (y0 >= y1) return;
+    std::uint32_t* p = FB.ScanLine(static_cast<int>(y0)) + x;
+    const auto stride = static_cast<std::ptrdiff_t>(W);
+    for (i64 n = y1 - y0; n > 0; --n, p += stride) *p = FXor ? *p ^ FPixel : FPixel;
+  }
   void Plot(i64 x, i64 y) const {
     if (x < 0 || y < 0 || x >= W || y >= H) return;
     std::uint32_t& p = FB.ScanLine(static_cast<int>(y))[x];
@@ -267,6 +277,7 @@ struct TCanvasAccess {
     if (dash.Length == 0 && y0 == y1) {  // horizontal: one span
       return x1 >= x0 ? p.Span(y0, x0, x1) : p.Span(y0, x1 + 1, x0 + 1);
     }
+    if (dash.Length == 0 && x0 == x1) return y1 >= y0 ? p.Column(x0, y0, y1) : p.Column(x0, y1 + 1, y0 + 1);
     const TBox clip{0, 0, p.W, p.H};
     i64 n;
     if (dash.Length == 0) {
