@@ -46,6 +46,7 @@ TColorArray::TColorArray(TComponent* AOwner) : TComponent(AOwner) {
 void TColorArray::SetSize(int n) {
   if (n <= 0 || n == Size()) return;
   try {
+    if (n > MaxColorArraySize) throw std::bad_alloc();
     FColors.resize(static_cast<std::size_t>(n), clBlack);
   } catch (const std::bad_alloc&) {
     RaiseComponentError<EZYLColArrayError>(*this, ": not enough memory");

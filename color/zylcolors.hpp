@@ -25,6 +25,9 @@ namespace zyl {
 // Black when the luminance of c is at least 140, white otherwise.
 [[nodiscard]] TColor ContrastColor(TColor c);
 
+// Largest size of a colour array (64 MB of colours); larger sizes fail like an allocation.
+inline constexpr int MaxColorArraySize = 1 << 24;
+
 // An ordered list of colours, 1-based, 1000 entries after construction, filled with the
 // default gradient (dark violet through blue, cyan, green, yellow, orange and red to dark red).
 // Out-of-range indices never raise: reads clamp to the nearest entry, writes are ignored.
@@ -37,7 +40,7 @@ public:
   [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
   // Keeps entries 1..min(old, n); new entries are black; fires OnChange. n <= 0 or n = Size is
   // ignored. Raises EZYLColArrayError "Component "<Name>": not enough memory" and keeps the old
-  // size when the storage cannot be allocated.
+  // size when the storage cannot be allocated or n is above MaxColorArraySize.
   void SetSize(int n);
 
   // Entry Index, held within 1..Size.

@@ -127,6 +127,21 @@ TEST(ColorArray, IndicesResizeAndCopy) {
   EXPECT_EQ(sev.n, 2);
 }
 
+TEST(ColorArray, OversizedArrayFailsWithItsMessage) {
+  TColorArray a;
+  a.SetName("cols");
+  Counter ev;
+  a.OnChange = ev.Handler();
+  try {
+    a.SetSize(MaxColorArraySize + 1);
+    FAIL() << "no exception";
+  } catch (const EZYLColArrayError& e) {
+    EXPECT_STREQ(e.what(), "Component \"cols\": not enough memory");
+  }
+  EXPECT_EQ(a.Size(), 1000);
+  EXPECT_EQ(ev.n, 0);
+}
+
 TEST(ColorArray, AssignCopiesEntriesButNotHandler) {
   TColorArray a, b;
   a.SetSize(10);
