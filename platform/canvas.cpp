@@ -511,12 +511,13 @@ void TCanvas::DrawText(const TRect& r, int x, int y, std::string_view Text) {
   i64 penX = x;
   for (const char ch : Text) {
     const TGlyph& g = face.Glyph(static_cast<unsigned char>(ch));
-    const TBox gb = clipBox({penX + g.Left, baseline - g.Top, penX + g.Left + g.Width, baseline - g.Top + g.Rows});
+    const i64 left = penX + g.Left, top = baseline - g.Top;
+    const TBox gb = clipBox({left, top, left + g.Width, top + g.Rows});
     for (i64 row = gb.Y0; row < gb.Y1; ++row) {
-      const std::uint8_t* cov = g.Coverage.data() + (row - (baseline - g.Top)) * g.Width - (penX + g.Left);
+      const std::uint8_t* cov = g.Coverage.data() + (row - top) * g.Width;
       std::uint32_t* dst = FBitmap->ScanLine(static_cast<int>(row));
       for (i64 col = gb.X0; col < gb.X1; ++col) {
-        const std::uint32_t a = cov[col];
+        const std::uint32_t a = cov[col - left];
         if (a == 0) continue;
         if (a == 255) {
           dst[col] = solid;

@@ -14,7 +14,7 @@
 namespace zyl {
 
 // Picture files larger than this many pixels are refused (a guard against absurd headers).
-inline constexpr long long MaxPicturePixels = 1LL << 28;
+inline constexpr long long MaxPicturePixels = 1LL << 26;
 
 // Reads a BMP (uncompressed 24- and 32-bit, 8-bit palette), JPEG or PNG file, chosen by the
 // file's first bytes, into Bitmap (resized to the picture).

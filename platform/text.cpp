@@ -62,7 +62,6 @@ public:
     FFaces.clear();
     if (FLibrary != nullptr) FT_Done_FreeType(FLibrary);
     if (FConfig != nullptr) FcConfigDestroy(FConfig);
-    FcFini();
   }
   TTextCache(const TTextCache&) = delete;
   TTextCache& operator=(const TTextCache&) = delete;
