@@ -1,12 +1,12 @@
 // Calendar axes: the level (hundredths of a second up to years), ticks on whole calendar units
 // counted from midnight, the 1st of a month or 1 January, and their labels.
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "base/rounding.hpp"
+#include "platform/calendar.hpp"
 #include "scale/ticks.hpp"
 #include "scale/ticks_detail.hpp"
 
@@ -27,14 +27,12 @@ constexpr int UnixEpochDay = 25569;
 // Day numbers the formatter accepts; values beyond are written as the nearest bound.
 constexpr long double FormatDayLimit = 4000000;
 
-constexpr std::array<const char*, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 struct TDateTimeParts {
   int Year, Month, Day, Hour, Minute, Second, MSec;
 };
 
-// Day numbers (day 0 = 30 Dec 1899) <-> calendar dates, proleptic Gregorian.
+// Day numbers (day 0 = 30 Dec 1899) <-> calendar dates, proleptic Gregorian. Calendar axes reach
+// day 3000000 (year 10113), beyond the years 1..9999 of the platform calendar.
 TDateTimeParts DecodeDay(int day) {
   const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{day - UnixEpochDay}}};
   return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
@@ -355,7 +353,7 @@ std::string FormatAxisDate(std::string_view Pattern, double X) {
     } else if (take("yy")) {
       AppendNumber(out, FloorMod(p.Year, 100), 2);
     } else if (take("mmm")) {
-      out += ShortMonthNames[static_cast<std::size_t>(p.Month - 1)];
+      out += ShortMonthName(p.Month);
     } else if (take("mm")) {
       AppendNumber(out, p.Month, 2);
     } else if (take("dd")) {

@@ -182,9 +182,9 @@ private:
   void SetDefaults();
   void CopyDateFormat(const TDTLabel& v);  // settings only, without notification
   [[nodiscard]] TAxisDesc AxisDesc() const;
-  // Draws ticks, labels, messages and caption with the axis line at A (x of a vertical axis,
-  // y of a horizontal one).
-  void DrawAxis(TCanvas& c, int A);
+  // Draws ticks, labels, messages and caption on c with the axis line at A (x of a vertical
+  // axis, y of a horizontal one); Target is the canvas the scale finally lands on.
+  void DrawAxis(TCanvas& c, const TCanvas& Target, int A);
   void DrawBaseLine(TCanvas& c, int ox, int oy) const;
   void DrawHorizontalText(TCanvas& c, int P, int top, const std::string& Text) const;
   void DrawCaption(TCanvas& c, int A);

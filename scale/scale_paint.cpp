@@ -45,7 +45,7 @@ void TScale::Paint() {
   if (FTransparent) {
     target.Pen = TPen{};
     target.Pen.Color = FColorScale;
-    DrawAxis(target, AxisLine() + (Vertical() ? ox : oy));
+    DrawAxis(target, target, AxisLine() + (Vertical() ? ox : oy));
     if (FShowBaseLine) DrawBaseLine(target, ox, oy);
     if (OnAfterScaleRendered) OnAfterScaleRendered(this, target);
   } else {
@@ -57,7 +57,7 @@ void TScale::Paint() {
     c.Brush = TBrush{FColorBackGnd, TBrushStyle::bsSolid};
     c.Rectangle(0, 0, Width(), Height());
     c.Pen.Color = FColorScale;
-    DrawAxis(c, AxisLine());
+    DrawAxis(c, target, AxisLine());
     if (FShowBaseLine) DrawBaseLine(c, 0, 0);
     if (OnAfterScaleRendered) OnAfterScaleRendered(this, c);
     PaintFrame3D(c, FFrameStyle, 0, 0, Width() - 1, Height() - 1, FrameHighlight(), clSilver, FrameShadow(),
@@ -96,8 +96,9 @@ void TScale::DrawHorizontalText(TCanvas& c, int P, int top, const std::string& T
   c.TextOut(left, top, Text);
 }
 
-void TScale::DrawAxis(TCanvas& c, int A) {
-  if (c.IsPrinter()) c.Font.Height = Round(Font().Size() * static_cast<long double>(c.PixelsPerInch()) / 72);
+void TScale::DrawAxis(TCanvas& c, const TCanvas& Target, int A) {
+  // On the printer the labels keep their point size at the printer's resolution.
+  if (Target.IsPrinter()) c.Font.Height = Round(Font().Size() * static_cast<long double>(Target.PixelsPerInch()) / 72);
   c.Brush.Style = FTransparent ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
   FTickList.clear();
 

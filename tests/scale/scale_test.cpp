@@ -168,6 +168,12 @@ TEST_F(ScaleFixture, PrinterCanvasKeepsThePointSize) {
   s.SetTarget(&page.Canvas());
   s.RenderNow();
   EXPECT_EQ(page.Canvas().Font.Height, 83);  // 10 points at 600 pixels per inch
+  // An opaque scale draws into its own image first, with the printer's font size as well.
+  int height = 0;
+  s.OnAfterScaleRendered = [&](TObject*, TCanvas& c) { height = c.Font.Height; };
+  s.SetTransparent(false);
+  s.RenderNow();
+  EXPECT_EQ(height, 83);
 }
 
 TEST_F(ScaleFixture, EventOrderFollowsTheFamily) {
