@@ -86,6 +86,9 @@ public:
   // screen (96 pixels per inch).
   [[nodiscard]] bool IsPrinter() const { return FPrinter; }
   [[nodiscard]] int PixelsPerInch() const { return FPixelsPerInch; }
+  // Relative width and height of a pixel (the device's ASPECTX and ASPECTY): square pixels.
+  [[nodiscard]] static constexpr int AspectX() { return 36; }
+  [[nodiscard]] static constexpr int AspectY() { return 36; }
   void SetDevice(bool Printer, int PixelsPerInch);
 
   // Pen position, set by MoveTo, LineTo, Polyline's last point and TextOut.

@@ -163,31 +163,20 @@ void TQtControlWidget::showEvent(QShowEvent*) {
   if (FControl != nullptr) FControl->CreateHandle();
 }
 
-void TQtControlWidget::mousePressEvent(QMouseEvent* e) {
+void TQtControlWidget::Button(QMouseEvent* e, void (TCustomControl::*Dispatch)(TMouseButton, TShiftState, int, int)) {
   TMouseButton b;
   if (FControl != nullptr && ButtonOf(e->button(), b)) {
     const QPoint p = e->position().toPoint();
-    FControl->DispatchMouseDown(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    (FControl->*Dispatch)(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
 }
-void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  TMouseButton b;
-  if (FControl != nullptr && ButtonOf(e->button(), b)) {
-    const QPoint p = e->position().toPoint();
-    FControl->DispatchDblClick(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
-  }
-}
+void TQtControlWidget::mousePressEvent(QMouseEvent* e) { Button(e, &TCustomControl::DispatchMouseDown); }
+void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* e) { Button(e, &TCustomControl::DispatchDblClick); }
+void TQtControlWidget::mouseReleaseEvent(QMouseEvent* e) { Button(e, &TCustomControl::DispatchMouseUp); }
 void TQtControlWidget::mouseMoveEvent(QMouseEvent* e) {
   if (FControl == nullptr) return;
   const QPoint p = e->position().toPoint();
   FControl->DispatchMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
-}
-void TQtControlWidget::mouseReleaseEvent(QMouseEvent* e) {
-  TMouseButton b;
-  if (FControl != nullptr && ButtonOf(e->button(), b)) {
-    const QPoint p = e->position().toPoint();
-    FControl->DispatchMouseUp(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
-  }
 }
 void TQtControlWidget::wheelEvent(QWheelEvent* e) {
   if (FControl == nullptr) return;

@@ -49,6 +49,9 @@ protected:
   void focusOutEvent(QFocusEvent* e) override;
 
 private:
+  // A button event handed to one of the control's dispatch functions.
+  void Button(QMouseEvent* e, void (TCustomControl::*Dispatch)(TMouseButton, TShiftState, int, int));
+
   TCustomControl* FControl;
   TQtHost& FHost;
 };
