@@ -73,6 +73,11 @@ void TColorScale::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   Paint();
 }
 
+void TColorScale::SetFont(const TFont& v) {
+  TCustomControl::SetFont(v);
+  if (!HandleAllocated()) Paint();  // a windowed control has just repainted
+}
+
 // ---- ranges ----
 
 void TColorScale::ReadScaleRange() {

@@ -92,6 +92,7 @@ public:
   [[nodiscard]] const TScale& Scale() const { return *FScale; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetFont(const TFont& v) override;  // labels and caption; repaints
   void Paint() override;
   // Copies settings, ranges, crosshair, margins, events, the axis and the colours; any other
   // source raises EAssignError.
