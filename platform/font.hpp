@@ -8,6 +8,8 @@
 // Strings are bytes, decoded as Windows-1252.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -24,19 +26,21 @@ inline constexpr int ScreenPixelsPerInch = 96;
 
 struct TFont {
   std::string Name = "Tahoma";
-  int Height = 11;  // pixel size handed to the rasteriser (its magnitude; 0 draws as 1)
+  int Height = 11;  // pixel size handed to the rasteriser (its magnitude, drawn within 1..4096)
   TFontStyles Style;
   TColor Color = clWindowText;
   int PixelsPerInch = ScreenPixelsPerInch;  // of the device the size in points refers to
 
-  // Size in points at PixelsPerInch (rounded half to even).
-  [[nodiscard]] int Size() const {
-    return static_cast<int>(std::nearbyint(Height * 72.0 / PixelsPerInch));
-  }
-  void SetSize(int points) {
-    Height = static_cast<int>(std::nearbyint(points * static_cast<double>(PixelsPerInch) / 72.0));
-  }
+  // Size in points at PixelsPerInch (rounded half to even; a PixelsPerInch below 1 counts as 1).
+  [[nodiscard]] int Size() const { return Saturate(Height * 72.0 / std::max(PixelsPerInch, 1)); }
+  void SetSize(int points) { Height = Saturate(points * static_cast<double>(std::max(PixelsPerInch, 1)) / 72.0); }
   friend bool operator==(const TFont&, const TFont&) = default;
+
+private:
+  static int Saturate(double v) {
+    const double r = std::nearbyint(v);
+    return r >= INT_MAX ? INT_MAX : r <= INT_MIN ? INT_MIN : static_cast<int>(r);
+  }
 };
 
 // Sum of the glyph advances of Text in Font, in pixels.

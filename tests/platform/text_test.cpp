@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/bitmap.hpp"
 #include "platform/font.hpp"
 #include "platform/pixel_rows.hpp"
@@ -46,6 +48,9 @@ TEST(Text, SizesAndStylesChangeMetrics) {
   large.SetSize(10);
   EXPECT_EQ(large.Height, 83);
   EXPECT_EQ(large.Size(), 10);
+  large.SetSize(INT_MAX);  // saturates instead of overflowing
+  EXPECT_EQ(large.Height, INT_MAX);
+  EXPECT_GT(TextHeight(large), 1000);  // drawn at the largest pixel size
 }
 
 TEST(Text, Windows1252Bytes) {
