@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -31,6 +32,7 @@ struct TMemBasedLearner::TPlan {
   struct Input {
     int col = 0;
     const double* data = nullptr;  // the column's contiguous values
+    double maxAbs = 0.0;           // largest |value| (batches only; NaN when not finite)
     bool rounded = false;          // a category column, read rounded
     TScaling scaling = TScaling::None;
     double mean = 0.0, sd = 0.0;
@@ -40,6 +42,7 @@ struct TMemBasedLearner::TPlan {
   int cols = 0, rows = 0, k = 1;
   bool manhattan = false;
   bool plain = true;  // no input is rounded or scaled
+  bool prefilter = false;  // plain, 1..3 inputs, all of moderate size: float prefilter allowed
   TMBLLocalModel model = TMBLLocalModel::mblLMAverage;
   const TDataTable* table = nullptr;
   const TMatrix* stats = nullptr;
@@ -62,6 +65,7 @@ struct TMemBasedLearner::TScratch {
   std::vector<TSlot> slots;
   std::vector<double> a, v, w, e, t, y, b;  // local regression
   alignas(64) std::array<double, BlockRows> sum{};
+  alignas(64) std::array<float, 3 * BlockRows> single{};  // a block's plain inputs as floats
 
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
@@ -233,6 +237,105 @@ ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
   }
 }
 
+// Batches of plain inputs of moderate size: a float prefilter over 16 lanes, then the exact
+// double distance for the rows it lets through. The prefilter is conservative: with u = 2⁻²⁴,
+// each float difference is within E_c = 2.0001·u·(|a_c| + max|t_c|) of the exact one, so the
+// float norm exceeds the exact one by at most ΣE_c (plus relative float rounding), and bound
+// is widened by that much before rows are rejected.
+constexpr double MaxPrefilterValue = 1e18;  // squares of differences stay finite in float
+
+template <int P, bool Manhattan>
+[[gnu::always_inline]] inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  constexpr int Chunk = 64;
+  constexpr double u = 0x1.0p-24;
+  const double* t[P];
+  const float* tf[P];
+  double qa[P];
+  float qf[P];
+  double slack = 0.0;
+  for (int c = 0; c < P; ++c) {
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+    tf[c] = single + c * BlockRows;
+    qa[c] = s.qa[static_cast<std::size_t>(c)];
+    qf[c] = static_cast<float>(qa[c]);
+    slack += 2.0001 * u * (std::fabs(qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
+  }
+  slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
+  double bound = 0.0;
+  float filter = 0.0f;
+  const auto update = [&] {
+    const double worst = s.dist[static_cast<std::size_t>(s.len - 1)];
+    bound = BoundOf(Manhattan, worst);
+    const double wide = Manhattan ? (worst * (1.0 + 1e-12) + slack) * (1.0 + 1e-6)
+                                  : (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (1.0 + 1e-6);
+    filter = wide < 1e38 ? static_cast<float>(wide) : std::numeric_limits<float>::infinity();
+  };
+  update();
+  const auto exact = [&](int j) {
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    return sum;
+  };
+  const auto approx = [&](int j) {
+    float sum = Manhattan ? std::fabs(qf[0] - tf[0][j]) : (qf[0] - tf[0][j]) * (qf[0] - tf[0][j]);
+    for (int c = 1; c < P; ++c) {
+      const float d = qf[c] - tf[c][j];
+      sum += Manhattan ? std::fabs(d) : d * d;
+    }
+    return sum;
+  };
+  const auto offer = [&](int j) {
+    const int row = r0 + j + 1;
+    const double sum = exact(j);
+    if (!(sum <= bound) || row == s.leaveOut) return;
+    const double d = Manhattan ? sum : std::sqrt(sum);
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
+    Offer(s, d, row);
+    update();
+  };
+  int j = 0;
+  for (; j + Chunk <= n; j += Chunk) {
+    float sum[Chunk];
+    std::int32_t hits = 0;
+    for (int i = 0; i < Chunk; ++i) {
+      sum[i] = approx(j + i);
+      hits += sum[i] <= filter ? 1 : 0;
+    }
+    if (hits == 0) continue;
+    for (int i = 0; i < Chunk; ++i)
+      if (!(sum[i] > filter)) offer(j + i);
+  }
+  for (; j < n; ++j)
+    if (!(approx(j) > filter)) offer(j);
+}
+
+ZYL_KERNEL void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: ScanPrefiltered<1, false>(plan, s, single, r0, n); break;
+    case 3: ScanPrefiltered<1, true>(plan, s, single, r0, n); break;
+    case 4: ScanPrefiltered<2, false>(plan, s, single, r0, n); break;
+    case 5: ScanPrefiltered<2, true>(plan, s, single, r0, n); break;
+    case 6: ScanPrefiltered<3, false>(plan, s, single, r0, n); break;
+    default: ScanPrefiltered<3, true>(plan, s, single, r0, n); break;
+  }
+}
+
+// A block's plain input columns as floats, for the prefilter of every query of a group.
+ZYL_KERNEL void ToSingle(const TPlan& plan, float* single, int r0, int n) {
+  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
+    const double* t = plan.inputs[c].data + r0;
+    float* f = single + c * BlockRows;
+    for (int j = 0; j < n; ++j) f[j] = static_cast<float>(t[j]);
+  }
+}
+
+bool Prefilterable(const TPlan& plan, const TSlot& s) {
+  if (!plan.prefilter || s.wantWidth) return false;
+  for (const double a : s.qa)
+    if (!(std::fabs(a) < MaxPrefilterValue)) return false;
+  return true;
+}
+
 // Rows r0 + 1 .. r0 + count of one query's search.
 void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
   const TPlan::Input* in = plan.inputs.data();
@@ -375,10 +478,20 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
     any = Begin(plan, w.slots[g], q, leaveOut.empty() ? 0 : leaveOut[g], fullLists, errnums[g]) || any;
   }
   if (!any) return;
+  const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
+                                     [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
   for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
     const int rows = std::min(BlockRows, plan.rows - r0);
-    for (std::size_t g = 0; g < count; ++g)
-      if (w.slots[g].active) ScanBlock(plan, w.slots[g], w.sum.data(), r0, rows);
+    if (prefilter) ToSingle(plan, w.single.data(), r0, rows);
+    for (std::size_t g = 0; g < count; ++g) {
+      TSlot& s = w.slots[g];
+      if (!s.active) continue;
+      if (prefilter && Prefilterable(plan, s)) {
+        ScanPrefilteredRows(plan, s, w.single.data(), r0, rows);
+      } else {
+        ScanBlock(plan, s, w.sum.data(), r0, rows);
+      }
+    }
   }
   for (std::size_t g = 0; g < count; ++g)
     if (w.slots[g].active) errnums[g] = Finish(plan, w, w.slots[g]);
@@ -473,8 +586,17 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
     RaiseComponentError<EZYLMemBLError>(*this, ": query and result sizes do not match");
   TPlan plan;
   MakePlan(plan);
+  plan.prefilter = plan.plain && !plan.inputs.empty() && plan.inputs.size() <= 3;
+  for (TPlan::Input& in : plan.inputs) {
+    double largest = 0.0;
+    for (int r = 0; r < plan.rows; ++r) largest = std::max(largest, std::fabs(in.data[r]));  // NaN is skipped
+    bool finite = true;
+    for (int r = 0; r < plan.rows && finite; ++r) finite = std::isfinite(in.data[r]);
+    in.maxAbs = largest;
+    plan.prefilter = plan.prefilter && finite && largest < MaxPrefilterValue;
+  }
   // Groups of queries share each pass over the table; threads take groups in turn.
-  constexpr std::size_t Group = 8;
+  constexpr std::size_t Group = 32;
   const std::size_t groups = (count + Group - 1) / Group;
   std::size_t workers = Threads > 0 ? static_cast<std::size_t>(Threads) : std::max(1u, std::thread::hardware_concurrency());
   workers = std::max<std::size_t>(1, std::min(workers, groups));

@@ -276,11 +276,13 @@ TEST(MemBasedLearner, MahalanobisEqualsEuclidAndConstantColumnIsCentred) {
 }
 
 // The batch gives exactly the results of ApplyModel query by query, for every model, distance
-// and scaling mode, with left-out rows, on one and on two threads.
+// and scaling mode, with left-out rows, on one and on two threads, on grid points (many equal
+// distances) and on real-valued points.
 TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   std::mt19937 gen(11);
+  for (const bool grid : {true, false}) {
   TMemBasedLearner l;
-  Load(l, RandomRows(700, gen, true), {1, 1, 2});
+  Load(l, RandomRows(700, gen, grid), {1, 1, 2});
   std::vector<double> queries;
   std::vector<int> leave;
   for (int i = 0; i < 101; ++i) {
@@ -310,6 +312,7 @@ TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   std::vector<int> berr(2);
   std::vector<double> bad(5);
   EXPECT_THROW(l.ApplyModelBatch(bad, berr), EZYLMemBLError);
+  }
 }
 
 TEST(MemBasedLearner, StatisticsFollowCellChangesAndProgressIsPassedOn) {
