@@ -144,9 +144,17 @@ bool ElapsedTimeTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   const std::int64_t N =
       std::min<std::int64_t>(Trunc64((a.RangeHigh - static_cast<long double>(a.RangeLow)) / ShortStep) + 5,
                              MaxTicksPerSeries);
-  const long double First = std::trunc(a.RangeLow / Step / E) * Step;
-  const long double LowLim = a.RangeLow >= 0 ? a.RangeLow * E : a.RangeLow / E;
-  const long double HighLim = a.RangeHigh > 0 ? a.RangeHigh / E : a.RangeHigh * E;
+  // The last multiple of the step at or before the range start (one within a billionth of a step
+  // beyond it counts as at it). Rounding down also below zero keeps the short ticks between the
+  // start and the first main tick of a range that begins at a negative time.
+  const long double start = a.RangeLow / Step;
+  const long double First = std::floor(start >= 0 ? start / E : start * E) * Step;
+  // Both ends widened outward by a relative billionth; outward is toward -d at the low end and
+  // toward d at the high end, so a reversed axis keeps the ticks on its ends as well.
+  const auto widened = [](long double end, long double outward) {
+    return (end > 0) == (outward > 0) && end != 0 ? end / E : end * E;
+  };
+  const long double LowLim = widened(a.RangeLow, -d), HighLim = widened(a.RangeHigh, d);
   const auto inside = [&](long double v) { return !(d * LowLim > d * v) && d * HighLim >= d * v; };
   TRunBuilder b(run);
 

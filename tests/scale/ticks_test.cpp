@@ -202,6 +202,17 @@ TEST(ElapsedTimeTicks, HourInTwentyMinuteSteps) {
   EXPECT_EQ(Values(r, false).size(), 19u);  // every 200 s
 }
 
+TEST(ElapsedTimeTicks, NegativeAndReversedRanges) {
+  // Short ticks reach back to the range start also before zero.
+  const TTickRun neg = GenerateTicks(Axis(-3900, 0, 3, TFigType::ftTime), false);
+  EXPECT_THAT(Values(neg, true), ElementsAre(-3600, -2400, -1200, 0));
+  EXPECT_EQ(Values(neg, false).front(), -3800);
+  EXPECT_EQ(Values(neg, false).back(), 0);
+  const TTickRun rev = GenerateTicks(Axis(3600, 0, 3, TFigType::ftTime), false);
+  EXPECT_THAT(Values(rev, true), ElementsAre(3600, 2400, 1200, 0));
+  EXPECT_THAT(Labels(rev), ElementsAre(" 01:00:00", " 00:40:00", " 00:20:00", " 00:00:00"));
+}
+
 TEST(ElapsedTimeTicks, DeclinesToNumbers) {
   // Wished intervals below 1 ms or of a day and more, and MinTicks 0 (integer seconds).
   for (const TAxisDesc& a : {Axis(0, 0.002, 3, TFigType::ftTime), Axis(0, 864000, 3, TFigType::ftTime),
