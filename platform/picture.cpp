@@ -22,6 +22,11 @@ bool PictureSizeOk(long long w, long long h) { return w > 0 && h > 0 && w * h <=
 
 // ---- BMP -------------------------------------------------------------------------------------
 
+// The pixel 0x00RRGGBB of three bytes B, G, R.
+std::uint32_t Pixel(const std::uint8_t* bgr) {
+  return bgr[0] | static_cast<std::uint32_t>(bgr[1]) << 8 | static_cast<std::uint32_t>(bgr[2]) << 16;
+}
+
 std::uint32_t U16(std::span<const std::uint8_t> d, std::size_t at) {
   return static_cast<std::uint32_t>(d[at] | (d[at + 1] << 8));
 }
@@ -95,7 +100,7 @@ bool LoadBmp(std::span<const std::uint8_t> d, TBitmap& Bitmap) {
     if (available < paletteSize) paletteSize = static_cast<std::uint32_t>(available);
     for (std::uint32_t i = 0; i < paletteSize; ++i) {
       const std::size_t p = at + i * paletteEntry;
-      palette[i] = d[p] | (d[p + 1] << 8) | (static_cast<std::uint32_t>(d[p + 2]) << 16);
+      palette[i] = Pixel(d.data() + p);
     }
   }
 
@@ -116,10 +121,9 @@ bool LoadBmp(std::span<const std::uint8_t> d, TBitmap& Bitmap) {
       if (bpp == 8) {
         dst[x] = src[x] < paletteSize ? palette[src[x]] : 0;
       } else if (bpp == 24) {
-        dst[x] = src[3 * x] | (src[3 * x + 1] << 8) | (static_cast<std::uint32_t>(src[3 * x + 2]) << 16);
+        dst[x] = Pixel(src + 3 * x);
       } else {
-        const std::uint32_t v = src[4 * x] | (src[4 * x + 1] << 8) | (static_cast<std::uint32_t>(src[4 * x + 2]) << 16) |
-                                (static_cast<std::uint32_t>(src[4 * x + 3]) << 24);
+        const std::uint32_t v = Pixel(src + 4 * x) | static_cast<std::uint32_t>(src[4 * x + 3]) << 24;
         dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
       }
     }
@@ -228,7 +232,7 @@ bool LoadPng(std::span<const std::uint8_t> Data, TBitmap& Bitmap) {
   for (int y = 0; y < img.Height(); ++y) {
     std::uint32_t* dst = img.ScanLine(y);
     for (int x = 0; x < img.Width(); ++x, src += 3)
-      dst[x] = src[0] | (src[1] << 8) | (static_cast<std::uint32_t>(src[2]) << 16);
+      dst[x] = Pixel(src);
   }
   Bitmap = std::move(img);
   return true;
