@@ -85,6 +85,32 @@ TEST_F(ScaleFixture, HorizontalBottomAxisPixels) {
   EXPECT_EQ(Px(399, 79), clWhite);
 }
 
+TEST_F(ScaleFixture, VerticalTickPicture) {
+  s.SetBounds(0, 0, 12, 27);
+  s.SetMarginLeft(2);
+  s.SetMarginRight(2);
+  s.SetMarginTop(2);
+  s.SetMarginBottom(2);
+  s.SetScaleType(TScaleType::sctYL);
+  s.SetFrameStyle(TFrameStyle::fsNone);
+  s.SetColorBackGnd(clWhite);
+  s.SetLabelType(TFigType::ftNoFigs);
+  s.SetRange(0, 11);  // 2 pixels a unit; main ticks every 5, short ticks every 1
+  s.SetMinTicks(2);
+  s.RenderNow();
+  const char* const picture[] = {
+      "............", "............", "..####......", "..#.........", "..######....", "..#.........",
+      "..####......", "..#.........", "..####......", "..#.........", "..####......", "..#.........",
+      "..####......", "..#.........", "..######....", "..#.........", "..####......", "..#.........",
+      "..####......", "..#.........", "..####......", "..#.........", "..####......", "..#.........",
+      "..######....", "............", "............"};
+  for (int y = 0; y < 27; ++y) {
+    std::string row;
+    for (int x = 0; x < 12; ++x) row += Px(x, y) == clBlack ? '#' : Px(x, y) == clWhite ? '.' : '?';
+    EXPECT_EQ(row, picture[y]) << "row " << y;
+  }
+}
+
 TEST_F(ScaleFixture, HorizontalLabelsStayInsideTheControl) {
   s.SetBounds(0, 0, 300, 60);
   s.SetMarginLeft(0);
