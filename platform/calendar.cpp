@@ -12,6 +12,8 @@ using namespace std::chrono;
 
 // Day 0 of the date numbering as a count of days since the Unix epoch.
 constexpr int DayZero = static_cast<int>(sys_days{year{1899} / December / 30}.time_since_epoch().count());
+static_assert(sys_days{year{MaxYear} / December / 31}.time_since_epoch().count() - DayZero == MaxDateValue);
+static_assert(sys_days{year{9999} / December / 31}.time_since_epoch().count() - DayZero == MaxDateValue9999);
 
 }  // namespace
 
@@ -23,7 +25,7 @@ int DaysInMonth(int Year, int Month) {
 }
 
 bool TryEncodeDate(int Year, int Month, int Day, double& Value) {
-  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
+  if (Year < MinYear || Year > MaxYear || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
   const sys_days d = year{Year} / month{static_cast<unsigned>(Month)} / day{static_cast<unsigned>(Day)};
   Value = static_cast<double>(d.time_since_epoch().count() - DayZero);
   return true;

@@ -10,7 +10,7 @@
 namespace zyl {
 
 struct TDate {
-  int Year = 0;  // 1..9999 for a valid date
+  int Year = 0;  // MinYear..MaxYear for a valid date, 0 for none
   int Month = 0;
   int Day = 0;
   friend bool operator==(const TDate&, const TDate&) = default;
@@ -24,14 +24,21 @@ struct TTimeOfDay {
   friend bool operator==(const TTimeOfDay&, const TTimeOfDay&) = default;
 };
 
-// Day 1 of year 1 and 31 December 9999 as day numbers.
+// The calendar is proleptic Gregorian over years MinYear..MaxYear (wider than the years 1..9999
+// that dialogs show, so that axes reaching day 3000000 still read as dates); year 0 is never a
+// valid year.
+inline constexpr int MinYear = 1;
+inline constexpr int MaxYear = 20000;
+// Day 1 of year 1, 31 December 9999 and 31 December of MaxYear as day numbers.
 inline constexpr int MinDateValue = -693593;
-inline constexpr int MaxDateValue = 2958465;
+inline constexpr int MaxDateValue9999 = 2958465;
+inline constexpr int MaxDateValue = 6611256;
 
 [[nodiscard]] bool IsLeapYear(int Year);
 // Days of Month (1..12) in Year; 0 for a month outside 1..12.
 [[nodiscard]] int DaysInMonth(int Year, int Month);
-// The day number of a date of years 1..9999; false (Value untouched) for an invalid date.
+// The day number of a date of years MinYear..MaxYear; false (Value untouched) for an invalid
+// date.
 bool TryEncodeDate(int Year, int Month, int Day, double& Value);
 // As TryEncodeDate; throws std::invalid_argument for an invalid date.
 [[nodiscard]] double EncodeDate(int Year, int Month, int Day);

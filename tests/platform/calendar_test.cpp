@@ -14,7 +14,8 @@ TEST(Calendar, EncodeAndDecodeDates) {
     double value;
   };
   const Case cases[] = {{1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1899, 12, 29, -1},
-                        {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {2026, 12, 12, 46368}};
+                        {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {2026, 12, 12, 46368},
+                        {10113, 9, 19, 3000000}};
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.value) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(DecodeDate(c.value), (TDate{c.y, c.m, c.d})) << c.value;
@@ -43,7 +44,7 @@ TEST(Calendar, NegativeValuesAndTimeOfDay) {
 }
 
 TEST(Calendar, OutOfRangeAndNonFinite) {
-  for (double v : {-693594.0, 2958466.0, std::numeric_limits<double>::quiet_NaN(),
+  for (double v : {-693594.0, MaxDateValue + 1.0, std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::infinity(), 1e300}) {
     EXPECT_EQ(DecodeDate(v), TDate{}) << v;
     EXPECT_EQ(DayOfWeek(v), 0) << v;
