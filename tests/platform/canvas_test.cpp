@@ -80,6 +80,27 @@ TEST(Canvas, ClippedLinesMatchNaiveBresenham) {
   }
 }
 
+// A wide pen is a square tip stamped on every pixel of the thin line; xor touches each covered
+// pixel once.
+TEST(Canvas, WideLinesAreStampedSquares) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> coord(-20, 50), width(2, 6);
+  for (int k = 0; k < 500; ++k) {
+    const TPoint a{coord(rng), coord(rng)}, e{coord(rng), coord(rng)};
+    const int w = width(rng), off = (w - 1) / 2;
+    TBitmap got(31, 23), want(31, 23);
+    TCanvas& c = WhitePen(got, TPenMode::pmXor);
+    c.Pen.Width = w;
+    c.MoveTo(a.X, a.Y);
+    c.LineTo(e.X, e.Y);
+    for (TPoint p : NaiveLine(a, e))
+      for (int y = p.Y - off; y < p.Y - off + w; ++y)
+        for (int x = p.X - off; x < p.X - off + w; ++x)
+          if (x >= 0 && y >= 0 && x < 31 && y < 23) want.ScanLine(y)[x] = 0xFFFFFF;
+    ASSERT_EQ(Rows(got), Rows(want)) << a.X << "," << a.Y << " -> " << e.X << "," << e.Y << " width " << w;
+  }
+}
+
 // Every primitive drawn into a small bitmap equals the same primitive drawn 40 pixels further
 // right and down into a large bitmap, cropped: clipping neither loses nor adds pixels.
 TEST(Canvas, ClippingMatchesCropOfLargerBitmap) {
