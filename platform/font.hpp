@@ -5,7 +5,8 @@
 // system's Wine fonts (added as an application font folder when present), and a name that
 // matches nothing falls back to DejaVu Sans. Glyphs are rendered by FreeType with the face's
 // embedded bitmaps (crisp, pixel-aligned text) and cached per face, pixel size and style.
-// Strings are bytes, decoded as Windows-1252.
+// Strings are bytes, decoded as Windows-1252. The cache is not locked: text is measured and drawn
+// on one thread (the GUI thread).
 #pragma once
 
 #include <algorithm>
