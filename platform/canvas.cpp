@@ -254,11 +254,10 @@ struct TCanvasAccess {
     // Wide pens: a square tip of w x w pixels at every line pixel, merged into one span per row
     // so that xor touches each pixel once.
     const i64 a = (w - 1) / 2;
-    if (y0 == y1 || x0 == x1) {
+    if (y0 == y1 || x0 == x1) {  // one box from the first pixel to the last (one short of the end)
       if (x0 == x1 && y0 == y1) return;
-      const i64 xa = x0 == x1 ? x0 : (x1 > x0 ? x0 : x1 + 1), xb = x0 == x1 ? x0 : (x1 > x0 ? x1 - 1 : x0);
-      const i64 ya = y0 == y1 ? y0 : (y1 > y0 ? y0 : y1 + 1), yb = y0 == y1 ? y0 : (y1 > y0 ? y1 - 1 : y0);
-      return p.Box({xa - a, ya - a, xb - a + w, yb - a + w});
+      const i64 xl = x1 - (x1 > x0) + (x1 < x0), yl = y1 - (y1 > y0) + (y1 < y0);
+      return p.Box({std::min(x0, xl) - a, std::min(y0, yl) - a, std::max(x0, xl) - a + w, std::max(y0, yl) - a + w});
     }
     const TBox clip{a - w + 1, a - w + 1, p.W + a, p.H + a};
     std::vector<TSpan> rows(static_cast<std::size_t>(p.H), TSpan{std::numeric_limits<i64>::max(), std::numeric_limits<i64>::min()});

@@ -86,7 +86,10 @@ TEST(Canvas, WideLinesAreStampedSquares) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> coord(-20, 50), width(2, 6);
   for (int k = 0; k < 500; ++k) {
-    const TPoint a{coord(rng), coord(rng)}, e{coord(rng), coord(rng)};
+    const TPoint a{coord(rng), coord(rng)};
+    TPoint e{coord(rng), coord(rng)};
+    if (k % 10 == 0) e.Y = a.Y;  // horizontal and vertical lines take the box path
+    if (k % 10 == 5) e.X = a.X;
     const int w = width(rng), off = (w - 1) / 2;
     TBitmap got(31, 23), want(31, 23);
     TCanvas& c = WhitePen(got, TPenMode::pmXor);
