@@ -69,7 +69,10 @@ TEST(Canvas, ClippedLinesMatchNaiveBresenham) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> coord(-40, 70);
   for (int k = 0; k < 2000; ++k) {
-    const TPoint a{coord(rng), coord(rng)}, e{coord(rng), coord(rng)};
+    const TPoint a{coord(rng), coord(rng)};
+    TPoint e{coord(rng), coord(rng)};
+    if (k % 10 == 0) e.Y = a.Y;  // the span and column paths
+    if (k % 10 == 5) e.X = a.X;
     TBitmap got(31, 23), want(31, 23);
     TCanvas& c = WhitePen(got, k % 2 ? TPenMode::pmXor : TPenMode::pmCopy);
     c.MoveTo(a.X, a.Y);
