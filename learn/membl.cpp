@@ -128,6 +128,11 @@ ZYL_KERNEL void DistanceSums(double* sum, int n, int r0, const TPlan::Input* in,
   }
 }
 
+// sum[j] := √sum[j] (correctly rounded, as one at a time).
+ZYL_KERNEL void SquareRoots(double* sum, int n) {
+  for (int j = 0; j < n; ++j) sum[j] = std::sqrt(sum[j]);
+}
+
 // How many of sum[0..n) are <= bound.
 ZYL_KERNEL int CountAtMost(const double* sum, int n, double bound) {
   int count = 0;
@@ -343,10 +348,11 @@ void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
   const auto distance = [&](int j) { return plan.manhattan ? sum[j] : std::sqrt(sum[j]); };
   if (s.wantWidth) {  // every distance counts towards the Gaussian width
     DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
+    if (!plan.manhattan) SquareRoots(sum, count);
     for (int j = 0; j < count; ++j) {
       const int row = r0 + j + 1;
       if (row == s.leaveOut) continue;
-      const double d = distance(j);
+      const double d = sum[j];
       s.n += 1.0L;
       s.sumD += d;
       s.sumD2 += static_cast<long double>(d) * d;
@@ -599,6 +605,10 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
   constexpr std::size_t Group = 32;
   const std::size_t groups = (count + Group - 1) / Group;
   std::size_t workers = Threads > 0 ? static_cast<std::size_t>(Threads) : std::max(1u, std::thread::hardware_concurrency());
+  // A small batch costs less than starting a thread.
+  constexpr double MinRowsPerThread = 4e6;
+  const double rowQueries = static_cast<double>(count) * static_cast<double>(plan.rows);
+  if (Threads <= 0) workers = std::min(workers, static_cast<std::size_t>(rowQueries / MinRowsPerThread) + 1);
   workers = std::max<std::size_t>(1, std::min(workers, groups));
   std::vector<TScratch> scratch(workers);
   for (TScratch& s : scratch) s.Fit(plan, Group);

@@ -106,7 +106,8 @@ public:
   // Estimates many queries at once with the current settings: Vectors holds the query vectors
   // one after another (NrOfColumns entries each), ErrNums receives one error number per query,
   // LeaveOutRows (empty, or one per query) the row each query leaves out. Every result equals
-  // what ApplyModel gives for that query; no event is raised. Threads 0 = all cores.
+  // what ApplyModel gives for that query; no event is raised. Threads 0 = all cores (fewer for
+  // a small batch, where starting a thread would cost more than it saves).
   // Raises EZYLMemBLError when the sizes do not fit.
   void ApplyModelBatch(std::span<double> Vectors, std::span<int> ErrNums,
                        std::span<const int> LeaveOutRows = {}, int Threads = 0);
