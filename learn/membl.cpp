@@ -349,15 +349,19 @@ void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
   if (s.wantWidth) {  // every distance counts towards the Gaussian width
     DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
     if (!plan.manhattan) SquareRoots(sum, count);
+    long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
     for (int j = 0; j < count; ++j) {
       const int row = r0 + j + 1;
       if (row == s.leaveOut) continue;
       const double d = sum[j];
-      s.n += 1.0L;
-      s.sumD += d;
-      s.sumD2 += static_cast<long double>(d) * d;
+      n += 1.0L;
+      sumD += d;
+      sumD2 += static_cast<long double>(d) * d;
       if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, d, row);
     }
+    s.n = n;
+    s.sumD = sumD;
+    s.sumD2 = sumD2;
     return;
   }
   if (plan.plain && nin >= 1 && nin <= 3) {
