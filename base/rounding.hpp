@@ -24,9 +24,10 @@ namespace zyl {
   return static_cast<std::int64_t>(x);
 }
 
-// Nearest integer, ties to even (the default floating-point rounding mode).
-[[nodiscard]] inline int Round(long double x) { return SaturateToInt(std::nearbyint(x)); }
-[[nodiscard]] inline std::int64_t Round64(long double x) { return SaturateToInt64(std::nearbyint(x)); }
+// Nearest integer, ties to even (the default floating-point rounding mode). rint gives the same
+// value as nearbyint without saving and restoring the exception state, several times faster.
+[[nodiscard]] inline int Round(long double x) { return SaturateToInt(std::rint(x)); }
+[[nodiscard]] inline std::int64_t Round64(long double x) { return SaturateToInt64(std::rint(x)); }
 
 // Toward zero.
 [[nodiscard]] inline int Trunc(long double x) { return SaturateToInt(std::trunc(x)); }

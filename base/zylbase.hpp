@@ -36,8 +36,27 @@ enum class TMouseActMode : std::uint8_t {
 // Horizontal text alignment.
 enum class TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 
+// A property object that tells its owner about every change through OnChange.
+class TNotifyingPersistent : public TPersistent {
+public:
+  TNotifyEvent OnChange;
+
+protected:
+  // Stores the value, then raises OnChange.
+  template <class T>
+  void Store(T& field, const T& v) {
+    field = v;
+    if (OnChange) OnChange(this);
+  }
+  // Stores and notifies only when the value differs.
+  template <class T>
+  void StoreChanged(T& field, const T& v) {
+    if (field != v) Store(field, v);
+  }
+};
+
 // A movable crosshair in the world coordinates of one of the 16 layers.
-class TCrossHair : public TPersistent {
+class TCrossHair : public TNotifyingPersistent {
 public:
   [[nodiscard]] double PosX() const { return FPosX; }
   [[nodiscard]] double PosY() const { return FPosY; }
@@ -58,14 +77,7 @@ public:
   // Copies every property and the OnChange handler; raises no event.
   void Assign(const TPersistent& Source) override;
 
-  TNotifyEvent OnChange;
-
 private:
-  template <class T>
-  void Store(T& field, T v) {
-    field = v;
-    if (OnChange) OnChange(this);
-  }
   double FPosX = 0.0;
   double FPosY = 0.0;
   TColor FColor = clBlack;
@@ -76,7 +88,7 @@ private:
 };
 
 // The format of date/time tick labels.
-class TDTLabel : public TPersistent {
+class TDTLabel : public TNotifyingPersistent {
 public:
   ~TDTLabel() override { OnChange = nullptr; }
 
@@ -99,18 +111,7 @@ public:
 
   void Assign(const TPersistent& Source) override;
 
-  TNotifyEvent OnChange;
-
 private:
-  template <class T>
-  void Store(T& field, T v) {
-    field = v;
-    if (OnChange) OnChange(this);
-  }
-  template <class T>
-  void StoreChanged(T& field, T v) {
-    if (field != v) Store(field, v);
-  }
   TTimeFormat FTimeFormat = TTimeFormat::tfHHMMSS;
   char FDateSeparator = '\0';
   char FTimeSeparator = '\0';
@@ -121,7 +122,7 @@ private:
 };
 
 // A free text label placed in world or pixel coordinates of a chart.
-class TCustomTextLabel : public TPersistent {
+class TCustomTextLabel : public TNotifyingPersistent {
 public:
   [[nodiscard]] double PosX() const { return FPosX; }
   [[nodiscard]] double PosY() const { return FPosY; }
@@ -160,14 +161,7 @@ public:
 
   void Assign(const TPersistent& Source) override;
 
-  TNotifyEvent OnChange;
-
 private:
-  template <class T>
-  void Store(T& field, const T& v) {
-    field = v;
-    if (OnChange) OnChange(this);
-  }
   double FPosX = 100.0;
   double FPosY = 10.0;
   int FLayer = 1;

@@ -42,14 +42,12 @@ function(zyl_add_test folder)
   find_package(GTest REQUIRED)
   include(GoogleTest)
   set(target test_${folder})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock
                         $<BUILD_INTERFACE:zyl_warnings>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Allocation-failure tests need operator new to throw instead of the sanitizer aborting, and
-  # a request above 8 GiB to fail rather than be served.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=8192:detect_leaks=1;QT_QPA_PLATFORM=offscreen")
+  # tests/support/test_main.cpp sets up the environment (offscreen Qt, sanitizer options).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Installs every library target, the headers and an exported CMake package (find_package(zyl)).
