@@ -1,7 +1,6 @@
 // Calendar axes: the level (hundredths of a second up to years), ticks on whole calendar units
 // counted from midnight, the 1st of a month or 1 January, and their labels.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -22,8 +21,6 @@ constexpr double MaxDate = 3000000;
 // an end set to a whole calendar unit gets its tick despite rounding in the day number.
 constexpr long double EndTolerance = 1e-8;
 constexpr std::int64_t MSecsPerDay = 86400000;
-// Days from the epoch of the day numbers (30 Dec 1899) to 1 Jan 1970.
-constexpr int UnixEpochDay = 25569;
 // Day numbers the formatter accepts; values beyond are written as the nearest bound.
 constexpr long double FormatDayLimit = 4000000;
 
@@ -31,18 +28,10 @@ struct TDateTimeParts {
   int Year, Month, Day, Hour, Minute, Second, MSec;
 };
 
-// Day numbers (day 0 = 30 Dec 1899) <-> calendar dates, proleptic Gregorian. Calendar axes reach
-// day 3000000 (year 10113), beyond the years 1..9999 of the platform calendar.
+// The calendar date of a whole day number (the platform calendar reaches beyond day 3000000).
 TDateTimeParts DecodeDay(int day) {
-  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{day - UnixEpochDay}}};
-  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-          static_cast<int>(static_cast<unsigned>(ymd.day())), 0, 0, 0, 0};
-}
-
-int EncodeDate(int y, int m, int d) {
-  const std::chrono::sys_days sd{std::chrono::year{y} / std::chrono::month{static_cast<unsigned>(m)} /
-                                 std::chrono::day{static_cast<unsigned>(d)}};
-  return static_cast<int>(sd.time_since_epoch().count()) + UnixEpochDay;
+  const TDate d = DecodeDate(day);
+  return {d.Year, d.Month, d.Day, 0, 0, 0, 0};
 }
 
 // The calendar reading of a value: the day is the floor of the value, the time of day its
@@ -212,7 +201,7 @@ void DayTicks(const TAxisDesc& a, long double q, TTickRun& run) {
   const int c = StepColumn(DaySteps, q);
   const int s = DaySteps.Step[c];
   const int ShortStep = c <= 3 ? 1 : 7;
-  const int J = EncodeDate(DecodeDateTime(Lo).Year, 1, 1);
+  const int J = static_cast<int>(EncodeDate(DecodeDateTime(Lo).Year, 1, 1));
   long double First = J + (Trunc(Lo - J) / s) * s;
   // Floored remainders keep the phase across day 0 (30 Dec 1899).
   const int p = FloorMod(Round(First), s);
