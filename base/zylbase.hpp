@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "platform/canvas.hpp"
 #include "platform/colors.hpp"
 #include "platform/font.hpp"

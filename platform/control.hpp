@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "platform/bitmap.hpp"
 #include "platform/flags.hpp"
 #include "platform/font.hpp"

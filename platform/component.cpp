@@ -1,4 +1,4 @@
-#include "base/component.hpp"
+#include "platform/component.hpp"
 
 #include <typeinfo>
 
