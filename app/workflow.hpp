@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/datatable.hpp"
 #include "learn/membl.hpp"
 #include "platform/colors.hpp"

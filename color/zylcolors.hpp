@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "platform/colors.hpp"
 
 namespace zyl {

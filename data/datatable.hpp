@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/matrix.hpp"
 #include "data/storage.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/storage.hpp"
 
 namespace zyl {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/storage.hpp"
 
 namespace zyl {

@@ -3,7 +3,7 @@
 #pragma once
 
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/storage.hpp"
 
 namespace zyl {

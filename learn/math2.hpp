@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/matrix.hpp"
 #include "data/vector.hpp"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "base/component.hpp"
+#include "platform/component.hpp"
 #include "data/datatable.hpp"
 #include "data/matrix.hpp"
 
