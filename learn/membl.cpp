@@ -181,12 +181,20 @@ bool Begin(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool 
   return true;
 }
 
-// Inserts row into the sorted lists when it ranks among the first len: the equal-distance rule
-// of SortedInsertDouble puts it in front of the rows already there, which have lower numbers.
-void Offer(TSlot& s, double d, int row) {
-  const int last = s.len - 1;
-  const int p = SortedInsertDouble(std::span<double>(s.dist.data(), static_cast<std::size_t>(s.len)), last, true, d, true);
-  if (p >= 0) InsertInt(std::span<std::int32_t>(s.nix.data(), static_cast<std::size_t>(s.len)), last, row, p);
+// Inserts row into the sorted lists, dropping the last entry; the caller has checked that d
+// ranks among the first len (d <= the last distance). Entries at or beyond d move up, so an
+// equal distance goes in front of the rows already there, which have lower numbers: the same
+// position SortedInsertDouble finds, reached from the back without a call per entry.
+inline void Offer(TSlot& s, double d, int row) {
+  double* dist = s.dist.data();
+  std::int32_t* nix = s.nix.data();
+  int j = s.len - 1;
+  for (; j > 0 && dist[j - 1] >= d; --j) {
+    dist[j] = dist[j - 1];
+    nix[j] = nix[j - 1];
+  }
+  dist[j] = d;
+  nix[j] = row;
 }
 
 double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
