@@ -432,17 +432,19 @@ double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
 double Majority(const TPlan& plan, const TSlot& s, int col) {
   const double tol = std::sqrt(plan.stats->Entry(col, 2));
   if (tol == 0.0) return Target(plan, col, 1);
-  const auto v = [&](int n) { return Target(plan, col, s.nix[static_cast<std::size_t>(n)]); };
+  std::array<double, MaxNearestNb> v;  // the neighbours' targets, read once
+  for (int n = 0; n < plan.k; ++n) v[static_cast<std::size_t>(n)] = Target(plan, col, s.nix[static_cast<std::size_t>(n)]);
   int winner = 0, best = -1;
   for (int n = 0; n < plan.k; ++n) {
     int votes = 0;
-    for (int m = 0; m < plan.k; ++m) votes += std::fabs(v(n) - v(m)) < tol ? 1 : 0;
+    for (int m = 0; m < plan.k; ++m)
+      votes += std::fabs(v[static_cast<std::size_t>(n)] - v[static_cast<std::size_t>(m)]) < tol ? 1 : 0;
     if (votes > best) {
       best = votes;
       winner = n;
     }
   }
-  return v(winner);
+  return v[static_cast<std::size_t>(winner)];
 }
 
 // Local linear regression on the neighbours; sets rankDeficient when singular values were
