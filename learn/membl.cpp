@@ -58,13 +58,7 @@ struct TSlot {
   int leaveOut = 0, len = 0;
   bool wantWidth = false, active = false;
   long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
-  // A distance the list's last entry is expected not to exceed; rows beyond it are skipped.
-  // The search checks it afterwards and searches again without it when it was too small.
-  double hint = std::numeric_limits<double>::infinity();
 };
-
-// The distance the search currently has to beat.
-inline double Worst(const TSlot& s) { return std::min(s.dist[static_cast<std::size_t>(s.len - 1)], s.hint); }
 }  // namespace
 
 struct TMemBasedLearner::TScratch {
@@ -72,9 +66,6 @@ struct TMemBasedLearner::TScratch {
   std::vector<double> a, v, w, e, t, y, b;  // local regression
   alignas(64) std::array<double, BlockRows> sum{};
   alignas(64) std::array<float, 3 * BlockRows> single{};  // a block's plain inputs as floats
-  // The previous single query (scaled inputs and last list distance), for the next one's hint.
-  std::vector<double> prevQa;
-  double prevWorst = std::numeric_limits<double>::infinity();
 
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
@@ -220,7 +211,7 @@ template <int P, bool Manhattan>
     t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
     qa[c] = s.qa[static_cast<std::size_t>(c)];
   }
-  double bound = BoundOf(Manhattan, Worst(s));
+  double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
   const auto sumOf = [&](int j) {  // 0.0 + x = x for the non-negative terms: no add of 0.0
     double sum = Term<Manhattan>(qa[0] - t[0][j]);
     for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
@@ -230,9 +221,9 @@ template <int P, bool Manhattan>
     const int row = r0 + j + 1;
     if (!(sum <= bound) || row == s.leaveOut) return;
     const double d = Manhattan ? sum : std::sqrt(sum);
-    if (d > Worst(s)) return;
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
     Offer(s, d, row);
-    bound = BoundOf(Manhattan, Worst(s));
+    bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
   };
   int j = 0;
   for (; j + Chunk <= n; j += Chunk) {
@@ -286,7 +277,7 @@ template <int P, bool Manhattan>
   double bound = 0.0;
   float filter = 0.0f;
   const auto update = [&] {
-    const double worst = Worst(s);
+    const double worst = s.dist[static_cast<std::size_t>(s.len - 1)];
     bound = BoundOf(Manhattan, worst);
     const double wide = Manhattan ? (worst * (1.0 + 1e-12) + slack) * (1.0 + 1e-6)
                                   : (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (1.0 + 1e-6);
@@ -311,7 +302,7 @@ template <int P, bool Manhattan>
     const double sum = exact(j);
     if (!(sum <= bound) || row == s.leaveOut) return;
     const double d = Manhattan ? sum : std::sqrt(sum);
-    if (d > Worst(s)) return;
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
     Offer(s, d, row);
     update();
   };
@@ -386,15 +377,15 @@ void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
     return;
   }
   // Most rows lie beyond the current last neighbour: count the candidates first.
-  double bound = BoundOf(plan.manhattan, Worst(s));
+  double bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
   DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
   if (CountAtMost(sum, count, bound) == 0) return;
   for (int j = 0; j < count; ++j) {
     if (!(sum[j] <= bound) || r0 + j + 1 == s.leaveOut) continue;
     const double d = distance(j);
-    if (d <= Worst(s)) {
+    if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) {
       Offer(s, d, r0 + j + 1);
-      bound = BoundOf(plan.manhattan, Worst(s));
+      bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
     }
   }
 }
@@ -498,22 +489,15 @@ int Finish(const TPlan& plan, TScratch& w, const TSlot& s) {
 // A group of queries searched together, block by block, so that each block of the table is
 // read once for the whole group. The queries' lists hold all 100 entries when fullLists is set,
 // otherwise the k that the model reads.
-// The hint of a single query: the previous query's last list distance plus the distance between
-// the two queries (the triangle inequality), with room for rounding. Any value gives the same
-// result, since a hint that proves too small is dropped (see EstimateGroup); a good one lets the
-// contour plot's neighbouring pivots skip most rows.
-double HintFrom(const TPlan& plan, const TScratch& w, const TSlot& s) {
-  if (s.wantWidth || w.prevQa.size() != s.qa.size() || !(w.prevWorst < NoDistance)) return std::numeric_limits<double>::infinity();
-  double step = 0.0;
-  for (std::size_t c = 0; c < s.qa.size(); ++c) {
-    const double diff = s.qa[c] - w.prevQa[c];
-    step += plan.manhattan ? std::fabs(diff) : diff * diff;
+void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, std::span<const int> leaveOut,
+                   std::span<int> errnums, bool fullLists) {
+  const std::size_t count = errnums.size(), cols = static_cast<std::size_t>(plan.cols);
+  bool any = false;
+  for (std::size_t g = 0; g < count; ++g) {
+    std::span<double> q = cols * count == vectors.size() ? vectors.subspan(g * cols, cols) : vectors;
+    any = Begin(plan, w.slots[g], q, leaveOut.empty() ? 0 : leaveOut[g], fullLists, errnums[g]) || any;
   }
-  const double hint = (w.prevWorst + (plan.manhattan ? step : std::sqrt(step))) * (1.0 + 1e-9);
-  return hint < NoDistance ? hint : std::numeric_limits<double>::infinity();
-}
-
-void ScanAll(const TPlan& plan, TScratch& w, std::size_t count) {
+  if (!any) return;
   const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
                                      [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
   for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
@@ -528,33 +512,6 @@ void ScanAll(const TPlan& plan, TScratch& w, std::size_t count) {
         ScanBlock(plan, s, w.sum.data(), r0, rows);
       }
     }
-  }
-}
-
-void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, std::span<const int> leaveOut,
-                   std::span<int> errnums, bool fullLists, bool useHint) {
-  const std::size_t count = errnums.size(), cols = static_cast<std::size_t>(plan.cols);
-  bool any = false;
-  for (std::size_t g = 0; g < count; ++g) {
-    std::span<double> q = cols * count == vectors.size() ? vectors.subspan(g * cols, cols) : vectors;
-    any = Begin(plan, w.slots[g], q, leaveOut.empty() ? 0 : leaveOut[g], fullLists, errnums[g]) || any;
-  }
-  if (!any) return;
-  TSlot& first = w.slots.front();
-  first.hint = useHint && count == 1 && first.active ? HintFrom(plan, w, first) : std::numeric_limits<double>::infinity();
-  ScanAll(plan, w, count);
-  // A list that did not fill within its hint may lack rows the hint skipped: search again
-  // without it. When it did fill, every skipped row lies beyond the last entry, so the list is
-  // the one the full search gives.
-  if (first.active && first.dist[static_cast<std::size_t>(first.len - 1)] > first.hint) {
-    std::fill_n(first.dist.begin(), first.len, NoDistance);
-    std::fill_n(first.nix.begin(), first.len, 0);
-    first.hint = std::numeric_limits<double>::infinity();
-    ScanAll(plan, w, 1);
-  }
-  if (useHint && first.active && !first.wantWidth) {
-    w.prevQa.assign(first.qa.begin(), first.qa.end());
-    w.prevWorst = first.dist[static_cast<std::size_t>(first.len - 1)];
   }
   for (std::size_t g = 0; g < count; ++g)
     if (w.slots[g].active) errnums[g] = Finish(plan, w, w.slots[g]);
@@ -633,8 +590,7 @@ int TMemBasedLearner::ApplyModel(std::span<double> DataVec, int LeaveOutRow, int
   FScratch->Fit(*FPlan, 1);
   const bool observed = static_cast<bool>(OnModelApplied);
   int errnum = mblOK;
-  EstimateGroup(*FPlan, *FScratch, DataVec, std::span<const int>(&LeaveOutRow, 1), std::span<int>(&errnum, 1), observed,
-                true);
+  EstimateGroup(*FPlan, *FScratch, DataVec, std::span<const int>(&LeaveOutRow, 1), std::span<int>(&errnum, 1), observed);
   if (observed && errnum != mblBadLength) {
     const TSlot& s = FScratch->slots.front();
     OnModelApplied(this, Tag, s.nix, s.dist, errnum);
@@ -675,8 +631,7 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
     for (std::size_t g = next++; g < groups; g = next++) {
       const std::size_t first = g * Group, n = std::min(count, first + Group) - first;
       EstimateGroup(plan, s, Vectors.subspan(first * cols, n * cols),
-                    LeaveOutRows.empty() ? LeaveOutRows : LeaveOutRows.subspan(first, n), ErrNums.subspan(first, n), false,
-                    false);
+                    LeaveOutRows.empty() ? LeaveOutRows : LeaveOutRows.subspan(first, n), ErrNums.subspan(first, n), false);
     }
   };
   std::vector<std::jthread> pool;
