@@ -315,6 +315,50 @@ TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   }
 }
 
+// A learner's answers do not depend on what it answered before: along a path of queries, with
+// the table, k, the left-out row and the distance mode changing in between, the lists and
+// estimates are those of a learner that has answered nothing before.
+TEST(MemBasedLearner, NeighbourListsIndependentOfThePreviousQuery) {
+  std::mt19937 gen(5);
+  std::vector<Row> data = RandomRows(150, gen, true);
+  TMemBasedLearner l;
+  Load(l, data, {1, 1, 2});
+  Applied a, b;
+  Record(l, a);
+  for (int i = 0; i < 80; ++i) {
+    if (i == 30) {  // the table changes under the remembered bound
+      data[7] = {3.0, 3.0, data[7][2]};
+      l.TrainData().SetEntry(1, 8, 3.0);
+      l.TrainData().SetEntry(2, 8, 3.0);
+    }
+    const int k = i < 50 ? 5 : 15;
+    const int leave = i % 7 == 0 ? 8 : 0;
+    const auto dist = i % 11 == 0 ? TMBLDistMode::mblDistManhattan : TMBLDistMode::mblDistEuclid;
+    l.SetNumNearestNb(k);
+    l.SetDistMode(dist);
+    const double x = i % 13 == 0 ? 20.0 - i * 0.1 : i * 0.08, y = 6.0 - i * 0.07;
+    Row v = {x, y, 0};
+    const int err = l.ApplyModel(v, leave, 0);
+
+    TMemBasedLearner fresh;
+    Load(fresh, data, {1, 1, 2});
+    fresh.SetNumNearestNb(k);
+    fresh.SetDistMode(dist);
+    Record(fresh, b);
+    Row w = {x, y, 0};
+    EXPECT_EQ(fresh.ApplyModel(w, leave, 0), err) << i;
+    EXPECT_EQ(v, w) << i;
+    EXPECT_EQ(a.nix, b.nix) << i;
+    EXPECT_EQ(a.dist, b.dist) << i;
+    // Without a listener only the k nearest are searched, with the same estimate.
+    l.OnModelApplied = nullptr;
+    Row u = {x, y, 0};
+    EXPECT_EQ(l.ApplyModel(u, leave, 0), err) << i;
+    EXPECT_EQ(u, w) << i;
+    Record(l, a);
+  }
+}
+
 TEST(MemBasedLearner, StatisticsFollowCellChangesAndProgressIsPassedOn) {
   TMemBasedLearner l;
   Load(l, {{1, 10, 1}, {3, 20, 2}, {5, 60, 2}}, {1, 1, 2});
