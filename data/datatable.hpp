@@ -102,9 +102,7 @@ private:
 
   [[nodiscard]] bool InsideCol(int c) const { return c >= 1 && c <= NrOfColumns(); }
   [[nodiscard]] bool InsideRow(int r) const { return r >= 1 && r <= NrOfRows(); }
-  [[nodiscard]] std::size_t CellIndex(int c, int r) const {
-    return static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(NrOfRows()) + static_cast<std::size_t>(r - 1);
-  }
+  [[nodiscard]] std::size_t CellIndex(int c, int r) const { return ColumnMajorIndex(c, r, NrOfRows()); }
   void ConnectMatrix();
   void Changed();
   void MatrixExchanged(std::uint8_t what, int i1, int i2, int first, int last);

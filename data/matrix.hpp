@@ -69,10 +69,8 @@ public:
   TOnPercentDoneEvent OnPercentDone;
 
 private:
-  [[nodiscard]] bool Inside(int c, int r) const { return c >= 1 && c <= FCols && r >= 1 && r <= FRows; }
-  [[nodiscard]] std::size_t Index(int c, int r) const {
-    return static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(FRows) + static_cast<std::size_t>(r - 1);
-  }
+  [[nodiscard]] bool Inside(int c, int r) const { return InsideGrid(c, r, FCols, FRows); }
+  [[nodiscard]] std::size_t Index(int c, int r) const { return ColumnMajorIndex(c, r, FRows); }
   void Changed() {
     if (OnChange) OnChange(this);
   }

@@ -12,6 +12,15 @@
 
 namespace zyl {
 
+// The storage rule of every 1-based, column-major container: whether (c, r) lies in a
+// cols x rows grid, and its position in the flat array.
+[[nodiscard]] constexpr bool InsideGrid(int c, int r, int cols, int rows) {
+  return c >= 1 && c <= cols && r >= 1 && r <= rows;
+}
+[[nodiscard]] constexpr std::size_t ColumnMajorIndex(int c, int r, int rows) {
+  return static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r - 1);
+}
+
 template <class T>
 class TZeroedArray {
   static_assert(std::is_trivially_copyable_v<T>);
