@@ -18,6 +18,13 @@
 #else
 #define ZYL_KERNEL
 #endif
+// Everything a kernel calls is inlined into each of its clones: a call from a wide-vector clone
+// into code compiled for the baseline costs a register-state transition per call.
+#if defined(__GNUC__)
+#define ZYL_INLINE __attribute__((always_inline))
+#else
+#define ZYL_INLINE
+#endif
 
 namespace zyl {
 
@@ -88,7 +95,7 @@ using TPlan = TMemBasedLearner::TPlan;
 using TScratch = TMemBasedLearner::TScratch;
 
 template <bool Manhattan>
-inline double Term(double diff) {
+ZYL_INLINE inline double Term(double diff) {
   return Manhattan ? std::fabs(diff) : diff * diff;
 }
 
@@ -142,7 +149,7 @@ ZYL_KERNEL int CountAtMost(const double* sum, int n, double bound) {
 
 // A bound on the squared sum s that every s with √s <= d satisfies (√ is correctly rounded,
 // so s <= d²(1 + 2ε) up to the rounding of d² itself).
-double SquaredBound(double d) {
+ZYL_INLINE inline double SquaredBound(double d) {
   if (d < 1e-150) return 1e-290;
   return d * d * (1.0 + 1e-14);
 }
@@ -185,7 +192,7 @@ bool Begin(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool 
 // ranks among the first len (d <= the last distance). Entries at or beyond d move up, so an
 // equal distance goes in front of the rows already there, which have lower numbers: the same
 // position SortedInsertDouble finds, reached from the back without a call per entry.
-inline void Offer(TSlot& s, double d, int row) {
+ZYL_INLINE inline void Offer(TSlot& s, double d, int row) {
   double* dist = s.dist.data();
   std::int32_t* nix = s.nix.data();
   int j = s.len - 1;
@@ -197,13 +204,13 @@ inline void Offer(TSlot& s, double d, int row) {
   nix[j] = row;
 }
 
-double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
+ZYL_INLINE inline double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
 
 // The common case of one to three plain inputs (no rounding, no scaling), fused: the distance
 // sums of 64 rows at a time stay close at hand, and only rows within the bound of the current
 // last neighbour are looked at one by one. Same arithmetic, in the same order, as DistanceSums.
 template <int P, bool Manhattan>
-[[gnu::always_inline]] inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
+ZYL_INLINE inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
   constexpr int Chunk = 64;
   const double* t[P];
   double qa[P];
@@ -212,12 +219,12 @@ template <int P, bool Manhattan>
     qa[c] = s.qa[static_cast<std::size_t>(c)];
   }
   double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
-  const auto sumOf = [&](int j) {  // 0.0 + x = x for the non-negative terms: no add of 0.0
+  const auto sumOf = [&](int j) ZYL_INLINE {  // 0.0 + x = x for the non-negative terms: no add of 0.0
     double sum = Term<Manhattan>(qa[0] - t[0][j]);
     for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
     return sum;
   };
-  const auto offer = [&](int j, double sum) {
+  const auto offer = [&](int j, double sum) ZYL_INLINE {
     const int row = r0 + j + 1;
     if (!(sum <= bound) || row == s.leaveOut) return;
     const double d = Manhattan ? sum : std::sqrt(sum);
@@ -258,7 +265,7 @@ ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
 constexpr double MaxPrefilterValue = 1e18;  // squares of differences stay finite in float
 
 template <int P, bool Manhattan>
-[[gnu::always_inline]] inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+ZYL_INLINE inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
   constexpr int Chunk = 64;
   constexpr double u = 0x1.0p-24;
   const double* t[P];
@@ -276,7 +283,7 @@ template <int P, bool Manhattan>
   slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
   double bound = 0.0;
   float filter = 0.0f;
-  const auto update = [&] {
+  const auto update = [&]() ZYL_INLINE {
     const double worst = s.dist[static_cast<std::size_t>(s.len - 1)];
     bound = BoundOf(Manhattan, worst);
     const double wide = Manhattan ? (worst * (1.0 + 1e-12) + slack) * (1.0 + 1e-6)
@@ -284,12 +291,12 @@ template <int P, bool Manhattan>
     filter = wide < 1e38 ? static_cast<float>(wide) : std::numeric_limits<float>::infinity();
   };
   update();
-  const auto exact = [&](int j) {
+  const auto exact = [&](int j) ZYL_INLINE {
     double sum = Term<Manhattan>(qa[0] - t[0][j]);
     for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
     return sum;
   };
-  const auto approx = [&](int j) {
+  const auto approx = [&](int j) ZYL_INLINE {
     float sum = Manhattan ? std::fabs(qf[0] - tf[0][j]) : (qf[0] - tf[0][j]) * (qf[0] - tf[0][j]);
     for (int c = 1; c < P; ++c) {
       const float d = qf[c] - tf[c][j];
@@ -297,7 +304,7 @@ template <int P, bool Manhattan>
     }
     return sum;
   };
-  const auto offer = [&](int j) {
+  const auto offer = [&](int j) ZYL_INLINE {
     const int row = r0 + j + 1;
     const double sum = exact(j);
     if (!(sum <= bound) || row == s.leaveOut) return;
