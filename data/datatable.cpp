@@ -140,8 +140,6 @@ void TDataTable::SetCellState(int c, int r, std::uint8_t v) {
 }
 
 std::int32_t TDataTable::RowAttrib(int r) const { return InsideRow(r) ? FRowAttrib[static_cast<std::size_t>(r - 1)] : 0; }
-std::int32_t TDataTable::ColAttrib(int c) const { return InsideCol(c) ? FColAttrib[static_cast<std::size_t>(c - 1)] : 0; }
-
 void TDataTable::SetRowAttrib(int r, std::int32_t v) {
   if (!InsideRow(r)) return;
   FRowAttrib[static_cast<std::size_t>(r - 1)] = v;
@@ -173,8 +171,6 @@ void TDataTable::SetColName(int c, const std::string& v) {
 void TDataTable::SetRowName(int r, const std::string& v) {
   if (InsideRow(r)) FRowName[r] = Cut(v, MaxNameLength);
 }
-
-std::uint8_t TDataTable::VarKind(int c) const { return InsideCol(c) ? FVarKind[static_cast<std::size_t>(c - 1)] : 0; }
 
 void TDataTable::SetVarKind(int c, std::uint8_t v) {
   if (InsideCol(c) && v < VarKindNames.size()) FVarKind[static_cast<std::size_t>(c - 1)] = v;

@@ -53,13 +53,13 @@ public:
   void SetCellState(int c, int r, std::uint8_t v);  // OnChangeCellState when the value differs
   [[nodiscard]] std::int32_t RowAttrib(int r) const;
   void SetRowAttrib(int r, std::int32_t v);  // then OnChangeAttrib
-  [[nodiscard]] std::int32_t ColAttrib(int c) const;
+  [[nodiscard]] std::int32_t ColAttrib(int c) const { return InsideCol(c) ? FColAttrib[static_cast<std::size_t>(c - 1)] : 0; }
   void SetColAttrib(int c, std::int32_t v);  // then OnChangeAttrib
   [[nodiscard]] std::string ColName(int c) const;
   void SetColName(int c, const std::string& v);  // cut to 50 characters
   [[nodiscard]] std::string RowName(int r) const;
   void SetRowName(int r, const std::string& v);  // cut to 50 characters
-  [[nodiscard]] std::uint8_t VarKind(int c) const;  // 0 outside
+  [[nodiscard]] std::uint8_t VarKind(int c) const { return InsideCol(c) ? FVarKind[static_cast<std::size_t>(c - 1)] : 0; }  // 0 outside
   void SetVarKind(int c, std::uint8_t v);           // values above 4 are ignored
   [[nodiscard]] std::string LevelName(int c, int level) const;  // level 0..150
   void SetLevelName(int c, int level, const std::string& v);    // cut to 10 characters

@@ -29,29 +29,36 @@
 namespace zyl {
 
 namespace {
-constexpr int BlockRows = 512;  // rows whose distances are computed in one pass
+constexpr int BlockRows = 2048;  // rows whose distances are computed in one pass
 
 // How an input column's training value is transformed before it is compared.
 enum class TScaling : std::uint8_t { None, Centre, Standardize };
 }  // namespace
 
 struct TMemBasedLearner::TPlan {
-  struct Input {
+  struct Column {
     int col = 0;
     const double* data = nullptr;  // the column's contiguous values
-    double maxAbs = 0.0;           // largest |value| (batches only; NaN when not finite)
     bool rounded = false;          // a category column, read rounded
+    // The value of row (1-based) as the table gives it; row 0, an unused list entry, reads 0.0.
+    [[nodiscard]] double At(int row) const {
+      if (row < 1) return 0.0;
+      const double v = data[row - 1];
+      return rounded ? std::nearbyint(v) : v;
+    }
+  };
+  struct Input : Column {
+    double maxAbs = 0.0;  // largest |value| (batches only)
     TScaling scaling = TScaling::None;
     double mean = 0.0, sd = 0.0;
   };
   std::vector<Input> inputs;
-  std::vector<int> targets;
+  std::vector<Column> targets;
   int cols = 0, rows = 0, k = 1;
   bool manhattan = false;
   bool plain = true;  // no input is rounded or scaled
   bool prefilter = false;  // plain, 1..3 inputs, all of moderate size: float prefilter allowed
   TMBLLocalModel model = TMBLLocalModel::mblLMAverage;
-  const TDataTable* table = nullptr;
   const TMatrix* stats = nullptr;
 };
 
@@ -73,6 +80,9 @@ struct TMemBasedLearner::TScratch {
   std::vector<double> a, v, w, e, t, y, b;  // local regression
   alignas(64) std::array<double, BlockRows> sum{};
   alignas(64) std::array<float, 3 * BlockRows> single{};  // a block's plain inputs as floats
+  alignas(64) std::array<double, BlockRows> candDist{};   // the first block's candidates
+  alignas(64) std::array<std::int32_t, BlockRows> candRow{};
+  alignas(64) std::array<std::int32_t, BlockRows> candRank{};
 
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
@@ -356,27 +366,143 @@ bool Prefilterable(const TPlan& plan, const TSlot& s) {
   return true;
 }
 
+// How many of d[0..n) are <= bound, not counting entry skip.
+ZYL_KERNEL int CountAtMostExcept(const double* d, int n, double bound, int skip) {
+  int count = 0;
+  for (int j = 0; j < n; ++j) count += d[j] <= bound ? 1 : 0;
+  if (skip >= 0 && skip < n && d[skip] <= bound) --count;
+  return count;
+}
+
+// Places candidates by rank, nearest first: a candidate ranks behind every nearer one and
+// behind an equally near one with a higher row (the candidates come in row order, so a higher
+// row is a higher index); those with rank < len take their place in the lists. The ranks are
+// counted for all candidates at once, one candidate against all per pass, so that nothing
+// branches on a comparison. cd[c .. C) is padding at +inf; C is fixed where it is small, so
+// that each pass is a few whole vectors.
+template <int C>
+ZYL_INLINE inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
+  std::fill_n(rank, C, 0);
+  for (int j = 0; j < c; ++j) {
+    const double dj = cd[j];
+    for (int i = 0; i < C; ++i) rank[i] += (dj < cd[i]) | ((dj == cd[i]) & (j > i));
+  }
+  // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
+  double sortedDist[C];
+  std::int32_t sortedRow[C];
+  for (int i = 0; i < c; ++i) {
+    sortedDist[rank[i]] = cd[i];
+    sortedRow[rank[i]] = row[i];
+  }
+  const int n = std::min(c, s.len);
+  for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+    s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+    s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
+  }
+}
+
+ZYL_KERNEL void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
+  const auto pad = [&](int to) { std::fill(cd + c, cd + to, std::numeric_limits<double>::infinity()); };
+  if (c <= 16) {
+    pad(16);
+    PlaceByRank<16>(s, cd, row, rank, c);
+  } else if (c <= 24) {
+    pad(24);
+    PlaceByRank<24>(s, cd, row, rank, c);
+  } else if (c <= 32) {
+    pad(32);
+    PlaceByRank<32>(s, cd, row, rank, c);
+  } else {
+    pad(64);
+    PlaceByRank<64>(s, cd, row, rank, c);
+  }
+}
+
+// The first block of a search, its lists still empty, with the distance sums v[0..n) of all
+// its rows known (squared: Euclidean sums of squares, otherwise the distances themselves): the
+// nearest rows are selected rather than inserted one by one. A small sorted sample of v gives
+// a threshold under which at least len rows lie; only the few rows within it are ranked.
+// Same lists as offering the rows in order.
+ZYL_KERNEL void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  constexpr int Sample = 16;
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  const int skip = s.leaveOut - r0 - 1;  // the left-out row's entry, when it lies in the block
+  double within = Inf;                   // candidates: v <= within (NaN never)
+  if (n >= 4 * s.len && n >= 4 * Sample) {
+    // The sample sorted by counting ranks (no branch per pair); NaN sorts last.
+    std::array<double, Sample> sample{}, sorted{};
+    for (int i = 0; i < Sample; ++i) {
+      const double x = v[(2 * i + 1) * n / (2 * Sample)];
+      sample[static_cast<std::size_t>(i)] = std::isnan(x) ? Inf : x;
+    }
+    for (int i = 0; i < Sample; ++i) {
+      const double x = sample[static_cast<std::size_t>(i)];
+      int rank = 0;
+      for (int j = 0; j < Sample; ++j)
+        rank += (sample[static_cast<std::size_t>(j)] < x) | ((sample[static_cast<std::size_t>(j)] == x) & (j < i));
+      sorted[static_cast<std::size_t>(rank)] = x;
+    }
+    // Start at the sample entry expected just above len rows; go up while too few lie below.
+    // At least len rows lie within t, so the lists end at a distance <= √t, and every row at
+    // such a distance has a sum <= SquaredBound(√t).
+    for (int r = std::clamp((s.len + 1) * (Sample + 1) / n, 0, Sample - 1); r < Sample; ++r) {
+      const double t = sorted[static_cast<std::size_t>(r)];
+      if (CountAtMostExcept(v, n, t, skip) < s.len) continue;
+      within = squared ? SquaredBound(std::sqrt(t)) : t;
+      break;
+    }
+  }
+  double* cd = w.candDist.data();
+  std::int32_t* row = w.candRow.data();
+  int c = 0;
+  for (int j = 0; j < n; ++j) {
+    cd[c] = v[j];
+    row[c] = r0 + j + 1;
+    c += (v[j] <= within) & (j != skip);
+  }
+  if (squared)
+    for (int i = 0; i < c; ++i) cd[i] = std::sqrt(cd[i]);
+  if (c <= 64) {
+    PlaceByRank(s, cd, row, w.candRank.data(), c);
+  } else {  // the threshold let many through (large blocks, long lists)
+    for (int i = 0; i < c; ++i)
+      if (cd[i] <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, cd[i], row[i]);
+  }
+}
+
 // Rows r0 + 1 .. r0 + count of one query's search.
-void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
+void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count) {
   const TPlan::Input* in = plan.inputs.data();
   const int nin = static_cast<int>(plan.inputs.size());
+  double* sum = w.sum.data();
   const auto distance = [&](int j) { return plan.manhattan ? sum[j] : std::sqrt(sum[j]); };
+  if (r0 == 0 && !s.wantWidth) {
+    DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
+    SelectNearest(s, w, sum, !plan.manhattan, r0, count);
+    return;
+  }
   if (s.wantWidth) {  // every distance counts towards the Gaussian width
     DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
     if (!plan.manhattan) SquareRoots(sum, count);
-    long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
-    for (int j = 0; j < count; ++j) {
-      const int row = r0 + j + 1;
-      if (row == s.leaveOut) continue;
-      const double d = sum[j];
-      n += 1.0L;
-      sumD += d;
-      sumD2 += static_cast<long double>(d) * d;
-      if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, d, row);
+    {
+      long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
+      for (int j = 0; j < count; ++j) {
+        if (r0 + j + 1 == s.leaveOut) continue;
+        const double d = sum[j];
+        n += 1.0L;
+        sumD += d;
+        sumD2 += static_cast<long double>(d) * d;
+      }
+      s.n = n;
+      s.sumD = sumD;
+      s.sumD2 = sumD2;
     }
-    s.n = n;
-    s.sumD = sumD;
-    s.sumD2 = sumD2;
+    if (r0 == 0) {
+      SelectNearest(s, w, sum, false, r0, count);
+      return;
+    }
+    for (int j = 0; j < count; ++j)
+      if (sum[j] <= s.dist[static_cast<std::size_t>(s.len - 1)] && r0 + j + 1 != s.leaveOut) Offer(s, sum[j], r0 + j + 1);
     return;
   }
   if (plan.plain && nin >= 1 && nin <= 3) {
@@ -397,15 +523,15 @@ void ScanBlock(const TPlan& plan, TSlot& s, double* sum, int r0, int count) {
   }
 }
 
-double Target(const TPlan& plan, int col, int row) { return plan.table->Entry(col, row); }
+using TColumn = TPlan::Column;
 
-double Average(const TPlan& plan, const TSlot& s, int col) {
+double Average(const TPlan& plan, const TSlot& s, const TColumn& col) {
   double sum = 0.0;
-  for (int n = 0; n < plan.k; ++n) sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]);
+  for (int n = 0; n < plan.k; ++n) sum += col.At(s.nix[static_cast<std::size_t>(n)]);
   return sum / plan.k;
 }
 
-double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
+double WgtGauss(const TPlan& plan, const TSlot& s, const TColumn& col, double width) {
   if (!(width > 0.0) || !std::isfinite(width)) return Average(plan, s, col);
   // Weights exp(-(d/width)² + shift); shift 0 first, and when every weight underflows, the
   // nearest neighbour's (d₁/width)², which gives the same quotient without the underflow.
@@ -415,7 +541,7 @@ double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
       const double r = s.dist[static_cast<std::size_t>(n)] / width;
       const double g = std::exp(-(r * r - shift));
       wsum += g;
-      sum += Target(plan, col, s.nix[static_cast<std::size_t>(n)]) * g;
+      sum += col.At(s.nix[static_cast<std::size_t>(n)]) * g;
     }
     return std::pair(sum, wsum);
   };
@@ -427,11 +553,11 @@ double WgtGauss(const TPlan& plan, const TSlot& s, int col, double width) {
   return sum / wsum;
 }
 
-double Majority(const TPlan& plan, const TSlot& s, int col) {
-  const double tol = std::sqrt(plan.stats->Entry(col, 2));
-  if (tol == 0.0) return Target(plan, col, 1);
+double Majority(const TPlan& plan, const TSlot& s, const TColumn& col) {
+  const double tol = std::sqrt(plan.stats->Entry(col.col, 2));
+  if (tol == 0.0) return col.At(1);
   std::array<double, MaxNearestNb> v;  // the neighbours' targets, read once
-  for (int n = 0; n < plan.k; ++n) v[static_cast<std::size_t>(n)] = Target(plan, col, s.nix[static_cast<std::size_t>(n)]);
+  for (int n = 0; n < plan.k; ++n) v[static_cast<std::size_t>(n)] = col.At(s.nix[static_cast<std::size_t>(n)]);
   int winner = 0, best = -1;
   for (int n = 0; n < plan.k; ++n) {
     int votes = 0;
@@ -447,7 +573,7 @@ double Majority(const TPlan& plan, const TSlot& s, int col) {
 
 // Local linear regression on the neighbours; sets rankDeficient when singular values were
 // discarded or the decomposition failed (then the neighbours' average is used).
-double Regress(const TPlan& plan, TScratch& w, const TSlot& s, int col, bool& rankDeficient) {
+double Regress(const TPlan& plan, TScratch& w, const TSlot& s, const TColumn& col, bool& rankDeficient) {
   const int p = static_cast<int>(plan.inputs.size()), n = p + 1, k = plan.k;
   const int m = std::max(k, n);  // fewer neighbours than coefficients: zero rows pad the system
   const auto at = [](std::vector<double>& v, int i) -> double& { return v[static_cast<std::size_t>(i)]; };
@@ -455,9 +581,9 @@ double Regress(const TPlan& plan, TScratch& w, const TSlot& s, int col, bool& ra
   std::fill(w.y.begin(), w.y.begin() + m, 0.0);
   for (int r = 0; r < k; ++r) {
     const int row = s.nix[static_cast<std::size_t>(r)];
-    for (int c = 0; c < p; ++c) at(w.a, c * m + r) = Target(plan, plan.inputs[static_cast<std::size_t>(c)].col, row);
+    for (int c = 0; c < p; ++c) at(w.a, c * m + r) = plan.inputs[static_cast<std::size_t>(c)].At(row);
     at(w.a, p * m + r) = 1.0;
-    at(w.y, r) = Target(plan, col, row);
+    at(w.y, r) = col.At(row);
   }
   bool flag = false;
   if (!LeastSquaresSVD(w.a.data(), m, n, w.y.data(), w.b.data(), w.v.data(), w.w.data(), w.e.data(),
@@ -480,8 +606,8 @@ int Finish(const TPlan& plan, TScratch& w, const TSlot& s) {
   }
   const double width = s.wantWidth ? TCurveFit::StdDev(s.n, s.sumD, s.sumD2) : 0.0;
   bool rankDeficient = false;
-  for (const int col : plan.targets) {
-    double& out = s.q[static_cast<std::size_t>(col - 1)];
+  for (const TColumn& col : plan.targets) {
+    double& out = s.q[static_cast<std::size_t>(col.col - 1)];
     switch (plan.model) {
       case TMBLLocalModel::mblLMAverage: out = Average(plan, s, col); break;
       case TMBLLocalModel::mblLMWgtGauss: out = WgtGauss(plan, s, col, width); break;
@@ -513,10 +639,10 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
     for (std::size_t g = 0; g < count; ++g) {
       TSlot& s = w.slots[g];
       if (!s.active) continue;
-      if (prefilter && Prefilterable(plan, s)) {
+      if (r0 > 0 && prefilter && Prefilterable(plan, s)) {
         ScanPrefilteredRows(plan, s, w.single.data(), r0, rows);
       } else {
-        ScanBlock(plan, s, w.sum.data(), r0, rows);
+        ScanBlock(plan, w, s, r0, rows);
       }
     }
   }
@@ -567,7 +693,6 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
   plan.k = FNumNearestNb;
   plan.manhattan = FDistMode == TMBLDistMode::mblDistManhattan;
   plan.model = FLocalModel;
-  plan.table = &FTrainData;
   plan.stats = &FColStats;
   plan.inputs.clear();
   plan.targets.clear();
@@ -575,13 +700,15 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
   const bool standardized = FScalingMode == TMBLScalingMode::mblStandardized;
   for (int c = 1; c <= plan.cols; ++c) {
     const std::int32_t role = FTrainData.ColAttrib(c);
-    if (role == RoleTarget) plan.targets.push_back(c);
-    if (role != RoleInput) continue;
-    TPlan::Input in;
-    in.col = c;
-    in.data = FTrainData.DataMatrix().ColumnData(c);
+    if (role != RoleInput && role != RoleTarget) continue;
     const std::uint8_t kind = FTrainData.VarKind(c);
-    in.rounded = kind == 1 || kind == 2;
+    const TPlan::Column column{c, FTrainData.DataMatrix().ColumnData(c), kind == 1 || kind == 2};
+    if (role == RoleTarget) {
+      plan.targets.push_back(column);
+      continue;
+    }
+    TPlan::Input in;
+    static_cast<TPlan::Column&>(in) = column;
     if (standardized) {
       in.mean = FColStats.Entry(c, 1);
       in.sd = std::sqrt(FColStats.Entry(c, 2));

@@ -88,12 +88,39 @@ TEST(MemBasedLearner, NumNearestNbClamps) {
   l.SetColRole(4, 1);  // outside: nothing
 }
 
-// The search against a brute-force sort by (distance ascending, row descending), on grid
-// points full of equal distances, with and without a left-out row and under every distance and
-// scaling mode; the lists end in row 0 at 1.7e308 when fewer than 100 rows are searched.
+// All rows but leave, nearest first: sorted by (distance ascending, row descending), with each
+// distance computed one coordinate at a time as the definition reads. Rows at a NaN distance
+// are not neighbours.
+std::vector<std::pair<double, int>> BruteForce(const TMemBasedLearner& l, const std::vector<Row>& data, const Row& q,
+                                               int leave) {
+  const bool euclid = l.DistMode() != TMBLDistMode::mblDistManhattan;
+  const bool scaled = l.ScalingMode() == TMBLScalingMode::mblStandardized;
+  std::vector<std::pair<double, int>> ref;
+  for (int i = 1; i <= static_cast<int>(data.size()); ++i) {
+    if (i == leave) continue;
+    double s = 0.0;
+    for (int c = 0; c < 2; ++c) {
+      double x = q[static_cast<std::size_t>(c)], t = data[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)];
+      if (scaled) {
+        const double m = l.ColStats().Entry(c + 1, 1), sd = std::sqrt(l.ColStats().Entry(c + 1, 2));
+        x = (x - m) / sd;
+        t = (t - m) / sd;
+      }
+      s += euclid ? (x - t) * (x - t) : std::fabs(x - t);
+    }
+    const double d = euclid ? std::sqrt(s) : s;
+    if (!std::isnan(d)) ref.emplace_back(d, -i);
+  }
+  std::sort(ref.begin(), ref.end());
+  return ref;
+}
+
+// The search against the brute-force sort, on grid points full of equal distances, with and
+// without a left-out row and under every distance and scaling mode; the lists end in row 0 at
+// 1.7e308 when fewer than 100 rows are searched.
 TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
   std::mt19937 gen(3);
-  for (const int rows : {7, 150}) {
+  for (const int rows : {7, 150, 450}) {
     TMemBasedLearner l;
     const std::vector<Row> data = RandomRows(rows, gen, true);
     Load(l, data, {1, 1, 2});
@@ -108,22 +135,7 @@ TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
           const Row q = {3.0, 2.0, 0.0};
           Row v = q;
           l.ApplyModel(v, leave, 0);
-          std::vector<std::pair<double, int>> ref;
-          for (int i = 1; i <= rows; ++i) {
-            if (i == leave) continue;
-            double s = 0.0;
-            for (int c = 0; c < 2; ++c) {
-              double x = q[static_cast<std::size_t>(c)], t = data[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)];
-              if (scaling == TMBLScalingMode::mblStandardized) {
-                const double m = l.ColStats().Entry(c + 1, 1), sd = std::sqrt(l.ColStats().Entry(c + 1, 2));
-                x = (x - m) / sd;
-                t = (t - m) / sd;
-              }
-              s += dist == TMBLDistMode::mblDistEuclid ? (x - t) * (x - t) : std::fabs(x - t);
-            }
-            ref.emplace_back(dist == TMBLDistMode::mblDistEuclid ? std::sqrt(s) : s, -i);
-          }
-          std::sort(ref.begin(), ref.end());
+          const auto ref = BruteForce(l, data, q, leave);
           ASSERT_EQ(a.nix.size(), 100u);
           for (std::size_t n = 0; n < 100; ++n) {
             const bool used = n < ref.size();
@@ -132,6 +144,43 @@ TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
           }
         }
   }
+}
+
+// Without a handler the learner keeps only the k nearest rows; its estimate must still be the
+// average of exactly the brute-force neighbours, summed nearest first. Every target differs, so
+// a wrong or missing neighbour changes the estimate. Covers tables smaller and larger than one
+// pass of the search, equal distances, rows with a missing (NaN) coordinate, left-out rows and
+// k from 1 to many.
+TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
+  std::mt19937 gen(21);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (const int rows : {70, 100, 333, 2600})
+    for (const bool grid : {true, false}) {
+      std::vector<Row> data = RandomRows(rows, gen, grid);
+      for (Row& r : data) r[2] = u(gen);
+      for (const auto scaling : {TMBLScalingMode::mblStandardized, TMBLScalingMode::mblUnscaled}) {
+        if (scaling == TMBLScalingMode::mblUnscaled) data[static_cast<std::size_t>(rows / 3)][0] = std::nan("");
+        TMemBasedLearner l;
+        Load(l, data, {1, 1, 2});
+        for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
+          for (const int k : {1, 4, 15, 40, 99}) {
+            if (k >= rows - 1) continue;
+            l.SetDistMode(dist);
+            l.SetScalingMode(scaling);
+            l.SetNumNearestNb(k);
+            for (int i = 0; i < 12; ++i) {
+              const Row q = {i * 0.61, 9.0 - i * 0.83, 0.0};
+              const int leave = i % 4 == 0 ? 1 + i * 5 : 0;
+              Row v = q;
+              ASSERT_EQ(l.ApplyModel(v, leave, 0), 0);
+              const auto ref = BruteForce(l, data, q, leave);
+              double sum = 0.0;
+              for (int n = 0; n < k; ++n) sum += data[static_cast<std::size_t>(-ref[static_cast<std::size_t>(n)].second - 1)][2];
+              EXPECT_EQ(v[2], sum / k) << rows << " rows, k " << k << ", query " << i;
+            }
+          }
+      }
+    }
 }
 
 TEST(MemBasedLearner, EqualDistanceHigherRowFirst) {
