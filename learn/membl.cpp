@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -18,6 +19,14 @@
 #else
 #define ZYL_KERNEL
 #endif
+// The prefilter of batches also has a hand-written 512-bit form, chosen at run time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ZYL_HAVE_WIDE 1
+#define ZYL_WIDE __attribute__((target("arch=x86-64-v4")))
+#include <immintrin.h>
+#else
+#define ZYL_HAVE_WIDE 0
+#endif
 // Everything a kernel calls is inlined into each of its clones: a call from a wide-vector clone
 // into code compiled for the baseline costs a register-state transition per call.
 #if defined(__GNUC__)
@@ -30,6 +39,7 @@ namespace zyl {
 
 namespace {
 constexpr int BlockRows = 2048;  // rows whose distances are computed in one pass
+constexpr int SelectRows = 256;  // rows among which a search selects its first neighbours
 
 // How an input column's training value is transformed before it is compared.
 enum class TScaling : std::uint8_t { None, Centre, Standardize };
@@ -274,69 +284,79 @@ ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
 // is widened by that much before rows are rejected.
 constexpr double MaxPrefilterValue = 1e18;  // squares of differences stay finite in float
 
+// One query's prefilter over one block: the query and the block's columns in both precisions,
+// the exact bound and the widened float filter, and the exact check of a row that passed.
 template <int P, bool Manhattan>
-ZYL_INLINE inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
-  constexpr int Chunk = 64;
-  constexpr double u = 0x1.0p-24;
+struct TPrefilter {
+  static constexpr double u = 0x1.0p-24;
+  TSlot& s;
+  int r0;
   const double* t[P];
   const float* tf[P];
   double qa[P];
   float qf[P];
-  double slack = 0.0;
-  for (int c = 0; c < P; ++c) {
-    t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
-    tf[c] = single + c * BlockRows;
-    qa[c] = s.qa[static_cast<std::size_t>(c)];
-    qf[c] = static_cast<float>(qa[c]);
-    slack += 2.0001 * u * (std::fabs(qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
-  }
-  slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
-  double bound = 0.0;
+  double slack = 0.0, bound = 0.0;
   float filter = 0.0f;
-  const auto update = [&]() ZYL_INLINE {
+
+  ZYL_INLINE TPrefilter(const TPlan& plan, TSlot& slot, const float* single, int first) : s(slot), r0(first) {
+    for (int c = 0; c < P; ++c) {
+      t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+      tf[c] = single + c * BlockRows;
+      qa[c] = s.qa[static_cast<std::size_t>(c)];
+      qf[c] = static_cast<float>(qa[c]);
+      slack += 2.0001 * u * (std::fabs(qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
+    }
+    slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
+    Update();
+  }
+  ZYL_INLINE void Update() {
     const double worst = s.dist[static_cast<std::size_t>(s.len - 1)];
     bound = BoundOf(Manhattan, worst);
-    const double wide = Manhattan ? (worst * (1.0 + 1e-12) + slack) * (1.0 + 1e-6)
-                                  : (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (std::sqrt(bound) * (1.0 + 1e-12) + slack) * (1.0 + 1e-6);
+    const double root = Manhattan ? worst : std::sqrt(bound);
+    const double reach = root * (1.0 + 1e-12) + slack;
+    const double wide = (Manhattan ? reach : reach * reach) * (1.0 + 1e-6);
     filter = wide < 1e38 ? static_cast<float>(wide) : std::numeric_limits<float>::infinity();
-  };
-  update();
-  const auto exact = [&](int j) ZYL_INLINE {
-    double sum = Term<Manhattan>(qa[0] - t[0][j]);
-    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
-    return sum;
-  };
-  const auto approx = [&](int j) ZYL_INLINE {
+  }
+  // The float sum of row j; the wide-vector loop computes the same operations 16 rows at once.
+  [[nodiscard]] ZYL_INLINE float Approx(int j) const {
     float sum = Manhattan ? std::fabs(qf[0] - tf[0][j]) : (qf[0] - tf[0][j]) * (qf[0] - tf[0][j]);
     for (int c = 1; c < P; ++c) {
       const float d = qf[c] - tf[c][j];
       sum += Manhattan ? std::fabs(d) : d * d;
     }
     return sum;
-  };
-  const auto offer = [&](int j) ZYL_INLINE {
+  }
+  ZYL_INLINE void Offer(int j) {
     const int row = r0 + j + 1;
-    const double sum = exact(j);
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
     if (!(sum <= bound) || row == s.leaveOut) return;
     const double d = Manhattan ? sum : std::sqrt(sum);
     if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
-    Offer(s, d, row);
-    update();
-  };
+    zyl::Offer(s, d, row);
+    Update();
+  }
+};
+
+constexpr int PrefilterChunk = 64;  // rows tested together before any is looked at
+
+template <int P, bool Manhattan>
+ZYL_INLINE inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  TPrefilter<P, Manhattan> f(plan, s, single, r0);
   int j = 0;
-  for (; j + Chunk <= n; j += Chunk) {
-    float sum[Chunk];
+  for (; j + PrefilterChunk <= n; j += PrefilterChunk) {
+    float sum[PrefilterChunk];
     std::int32_t hits = 0;
-    for (int i = 0; i < Chunk; ++i) {
-      sum[i] = approx(j + i);
-      hits += sum[i] <= filter ? 1 : 0;
+    for (int i = 0; i < PrefilterChunk; ++i) {
+      sum[i] = f.Approx(j + i);
+      hits += sum[i] <= f.filter ? 1 : 0;
     }
     if (hits == 0) continue;
-    for (int i = 0; i < Chunk; ++i)
-      if (!(sum[i] > filter)) offer(j + i);
+    for (int i = 0; i < PrefilterChunk; ++i)
+      if (sum[i] <= f.filter) f.Offer(j + i);
   }
   for (; j < n; ++j)
-    if (!(approx(j) > filter)) offer(j);
+    if (f.Approx(j) <= f.filter) f.Offer(j);
 }
 
 ZYL_KERNEL void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
@@ -348,6 +368,66 @@ ZYL_KERNEL void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* si
     case 6: ScanPrefiltered<3, false>(plan, s, single, r0, n); break;
     default: ScanPrefiltered<3, true>(plan, s, single, r0, n); break;
   }
+}
+
+#if ZYL_HAVE_WIDE
+// The same scan with 512-bit vectors: each chunk's test yields a bit mask of the rows that
+// passed, and only those rows are visited. The float arithmetic is TPrefilter::Approx's, in
+// the same order, so the same rows pass.
+template <int P, bool Manhattan>
+ZYL_WIDE ZYL_INLINE inline void ScanPrefilteredWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  TPrefilter<P, Manhattan> f(plan, s, single, r0);
+  int j = 0;
+  for (; j + PrefilterChunk <= n; j += PrefilterChunk) {
+    const __m512 filter = _mm512_set1_ps(f.filter);
+    std::uint64_t mask = 0;
+    for (int b = 0; b < PrefilterChunk; b += 16) {
+      __m512 sum = _mm512_setzero_ps();
+      for (int c = 0; c < P; ++c) {
+        const __m512 d = _mm512_sub_ps(_mm512_set1_ps(f.qf[c]), _mm512_loadu_ps(f.tf[c] + j + b));
+        const __m512 term = Manhattan ? _mm512_abs_ps(d) : _mm512_mul_ps(d, d);
+        sum = c == 0 ? term : _mm512_add_ps(sum, term);
+      }
+      mask |= static_cast<std::uint64_t>(_mm512_cmp_ps_mask(sum, filter, _CMP_LE_OQ)) << b;
+    }
+    for (; mask != 0; mask &= mask - 1) f.Offer(j + std::countr_zero(mask));
+  }
+  for (; j < n; ++j)
+    if (f.Approx(j) <= f.filter) f.Offer(j);
+}
+
+ZYL_WIDE void ScanPrefilteredRowsWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: ScanPrefilteredWide<1, false>(plan, s, single, r0, n); break;
+    case 3: ScanPrefilteredWide<1, true>(plan, s, single, r0, n); break;
+    case 4: ScanPrefilteredWide<2, false>(plan, s, single, r0, n); break;
+    case 5: ScanPrefilteredWide<2, true>(plan, s, single, r0, n); break;
+    case 6: ScanPrefilteredWide<3, false>(plan, s, single, r0, n); break;
+    default: ScanPrefilteredWide<3, true>(plan, s, single, r0, n); break;
+  }
+}
+#endif
+
+std::atomic<bool> gWideAllowed{true};
+
+bool WideKernels() {
+#if ZYL_HAVE_WIDE
+  static const bool cpu = __builtin_cpu_supports("x86-64-v4");
+  return cpu && gWideAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void ScanPrefilteredBlock(const TPlan& plan, TSlot& s, const float* single, int r0, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) {
+    ScanPrefilteredRowsWide(plan, s, single, r0, n);
+    return;
+  }
+#endif
+  (void)wide;
+  ScanPrefilteredRows(plan, s, single, r0, n);
 }
 
 // A block's plain input columns as floats, for the prefilter of every query of a group.
@@ -476,32 +556,23 @@ void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count) {
   const int nin = static_cast<int>(plan.inputs.size());
   double* sum = w.sum.data();
   const auto distance = [&](int j) { return plan.manhattan ? sum[j] : std::sqrt(sum[j]); };
-  if (r0 == 0 && !s.wantWidth) {
-    DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
-    SelectNearest(s, w, sum, !plan.manhattan, r0, count);
-    return;
-  }
   if (s.wantWidth) {  // every distance counts towards the Gaussian width
     DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
     if (!plan.manhattan) SquareRoots(sum, count);
-    {
-      long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
-      for (int j = 0; j < count; ++j) {
-        if (r0 + j + 1 == s.leaveOut) continue;
-        const double d = sum[j];
-        n += 1.0L;
-        sumD += d;
-        sumD2 += static_cast<long double>(d) * d;
-      }
-      s.n = n;
-      s.sumD = sumD;
-      s.sumD2 = sumD2;
+    long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
+    for (int j = 0; j < count; ++j) {
+      if (r0 + j + 1 == s.leaveOut) continue;
+      const double d = sum[j];
+      n += 1.0L;
+      sumD += d;
+      sumD2 += static_cast<long double>(d) * d;
     }
-    if (r0 == 0) {
-      SelectNearest(s, w, sum, false, r0, count);
-      return;
-    }
-    for (int j = 0; j < count; ++j)
+    s.n = n;
+    s.sumD = sumD;
+    s.sumD2 = sumD2;
+    const int first = r0 == 0 ? std::min(count, SelectRows) : 0;
+    if (first > 0) SelectNearest(s, w, sum, false, r0, first);
+    for (int j = first; j < count; ++j)
       if (sum[j] <= s.dist[static_cast<std::size_t>(s.len - 1)] && r0 + j + 1 != s.leaveOut) Offer(s, sum[j], r0 + j + 1);
     return;
   }
@@ -633,16 +704,27 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
   if (!any) return;
   const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
                                      [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
+  const bool wide = WideKernels();
   for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
     const int rows = std::min(BlockRows, plan.rows - r0);
     if (prefilter) ToSingle(plan, w.single.data(), r0, rows);
     for (std::size_t g = 0; g < count; ++g) {
       TSlot& s = w.slots[g];
       if (!s.active) continue;
-      if (r0 > 0 && prefilter && Prefilterable(plan, s)) {
-        ScanPrefilteredRows(plan, s, w.single.data(), r0, rows);
+      // The search opens with a selection among the first rows, which sets a close bound at
+      // once (the Gaussian model's pass over all distances does the same itself).
+      int first = 0;
+      if (r0 == 0 && !s.wantWidth) {
+        first = std::min(rows, SelectRows);
+        DistanceSums(w.sum.data(), first, 0, plan.inputs.data(), static_cast<int>(plan.inputs.size()), s.qa.data(),
+                     plan.manhattan);
+        SelectNearest(s, w, w.sum.data(), !plan.manhattan, 0, first);
+      }
+      if (first == rows) continue;
+      if (prefilter && Prefilterable(plan, s)) {
+        ScanPrefilteredBlock(plan, s, w.single.data() + first, r0 + first, rows - first, wide);
       } else {
-        ScanBlock(plan, w, s, r0, rows);
+        ScanBlock(plan, w, s, r0 + first, rows - first);
       }
     }
   }
@@ -772,5 +854,7 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
   for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch[t]));
   work(scratch[0]);
 }
+
+void SetWideKernels(bool allowed) { gWideAllowed = allowed; }
 
 }  // namespace zyl

@@ -134,4 +134,9 @@ private:
   std::unique_ptr<TScratch> FScratch;  // reused by ApplyModel
 };
 
+// Allows (the default) or forbids the hand-written wide-vector kernels that the learner picks
+// at run time where the processor has them; the results are identical either way. For tests
+// and measurements.
+void SetWideKernels(bool allowed);
+
 }  // namespace zyl

@@ -325,13 +325,13 @@ TEST(MemBasedLearner, MahalanobisEqualsEuclidAndConstantColumnIsCentred) {
 }
 
 // The batch gives exactly the results of ApplyModel query by query, for every model, distance
-// and scaling mode, with left-out rows, on one and on two threads, on grid points (many equal
-// distances) and on real-valued points.
+// and scaling mode, with left-out rows, on one and on two threads, with and without the wide
+// kernels, on grid points (many equal distances) and on real-valued points.
 TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   std::mt19937 gen(11);
   for (const bool grid : {true, false}) {
   TMemBasedLearner l;
-  Load(l, RandomRows(700, gen, grid), {1, 1, 2});
+  Load(l, RandomRows(grid ? 700 : 2300, gen, grid), {1, 1, 2});  // one and two passes of the search
   std::vector<double> queries;
   std::vector<int> leave;
   for (int i = 0; i < 101; ++i) {
@@ -350,13 +350,16 @@ TEST(MemBasedLearner, BatchEqualsSingleCalls) {
           std::vector<int> err(leave.size());
           for (std::size_t i = 0; i < leave.size(); ++i)
             err[i] = l.ApplyModel(std::span<double>(single).subspan(i * 3, 3), leave[i], 0);
-          for (const int threads : {1, 2}) {
-            std::vector<double> batch = queries;
-            std::vector<int> berr(leave.size());
-            l.ApplyModelBatch(batch, berr, leave, threads);
-            EXPECT_EQ(batch, single);
-            EXPECT_EQ(berr, err);
-          }
+          for (const int threads : {1, 2})
+            for (const bool wide : {true, false}) {
+              SetWideKernels(wide);
+              std::vector<double> batch = queries;
+              std::vector<int> berr(leave.size());
+              l.ApplyModelBatch(batch, berr, leave, threads);
+              SetWideKernels(true);
+              EXPECT_EQ(batch, single);
+              EXPECT_EQ(berr, err);
+            }
         }
   std::vector<int> berr(2);
   std::vector<double> bad(5);
