@@ -340,45 +340,73 @@ struct TPrefilter {
 
 constexpr int PrefilterChunk = 64;  // rows tested together before any is looked at
 
-template <int P, bool Manhattan>
-ZYL_INLINE inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
-  TPrefilter<P, Manhattan> f(plan, s, single, r0);
-  int j = 0;
-  for (; j + PrefilterChunk <= n; j += PrefilterChunk) {
+// The loops that have a hand-written 512-bit form. The search is written once over these and
+// compiled twice, for TBaseline (itself cloned per instruction set) and for TWide, chosen at
+// run time; both compute the same operations, so the results are identical.
+struct TBaseline {
+  // How many of v[0..n) are <= t.
+  static int CountAtMost(const double* v, int n, double t) {
+    int count = 0;
+    for (int j = 0; j < n; ++j) count += v[j] <= t ? 1 : 0;
+    return count;
+  }
+  // The entries v[j] <= within other than v[skip], with their rows r0 + j + 1, copied in order
+  // to cd and row; returns how many.
+  static int Compact(const double* v, int n, double within, int skip, int r0, double* cd, std::int32_t* row) {
+    int c = 0;
+    for (int j = 0; j < n; ++j) {
+      cd[c] = v[j];
+      row[c] = r0 + j + 1;
+      c += (v[j] <= within) & (j != skip);
+    }
+    return c;
+  }
+  // Bit i: the float sum of row j + i passes the filter.
+  template <int P, bool Manhattan>
+  static std::uint64_t PrefilterMask(const TPrefilter<P, Manhattan>& f, int j) {
     float sum[PrefilterChunk];
     std::int32_t hits = 0;
     for (int i = 0; i < PrefilterChunk; ++i) {
       sum[i] = f.Approx(j + i);
       hits += sum[i] <= f.filter ? 1 : 0;
     }
-    if (hits == 0) continue;
-    for (int i = 0; i < PrefilterChunk; ++i)
-      if (sum[i] <= f.filter) f.Offer(j + i);
+    std::uint64_t mask = 0;
+    if (hits > 0)
+      for (int i = 0; i < PrefilterChunk; ++i) mask |= static_cast<std::uint64_t>(sum[i] <= f.filter) << i;
+    return mask;
   }
-  for (; j < n; ++j)
-    if (f.Approx(j) <= f.filter) f.Offer(j);
-}
-
-ZYL_KERNEL void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
-  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
-    case 2: ScanPrefiltered<1, false>(plan, s, single, r0, n); break;
-    case 3: ScanPrefiltered<1, true>(plan, s, single, r0, n); break;
-    case 4: ScanPrefiltered<2, false>(plan, s, single, r0, n); break;
-    case 5: ScanPrefiltered<2, true>(plan, s, single, r0, n); break;
-    case 6: ScanPrefiltered<3, false>(plan, s, single, r0, n); break;
-    default: ScanPrefiltered<3, true>(plan, s, single, r0, n); break;
-  }
-}
+};
 
 #if ZYL_HAVE_WIDE
-// The same scan with 512-bit vectors: each chunk's test yields a bit mask of the rows that
-// passed, and only those rows are visited. The float arithmetic is TPrefilter::Approx's, in
-// the same order, so the same rows pass.
-template <int P, bool Manhattan>
-ZYL_WIDE ZYL_INLINE inline void ScanPrefilteredWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
-  TPrefilter<P, Manhattan> f(plan, s, single, r0);
-  int j = 0;
-  for (; j + PrefilterChunk <= n; j += PrefilterChunk) {
+struct TWide {
+  ZYL_WIDE static __mmask8 Tail(int left) { return left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1); }
+  ZYL_WIDE static int CountAtMost(const double* v, int n, double t) {
+    const __m512d bound = _mm512_set1_pd(t);
+    int count = 0;
+    for (int j = 0; j < n; j += 8) {
+      const __mmask8 m = Tail(n - j);
+      count += std::popcount(static_cast<unsigned>(_mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, v + j), bound, _CMP_LE_OQ)));
+    }
+    return count;
+  }
+  ZYL_WIDE static int Compact(const double* v, int n, double within, int skip, int r0, double* cd, std::int32_t* row) {
+    const __m512d bound = _mm512_set1_pd(within);
+    const __m256i step = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    int c = 0;
+    for (int j = 0; j < n; j += 8) {
+      __mmask8 m = Tail(n - j);
+      if (skip >= j && skip < j + 8) m = static_cast<__mmask8>(m & ~(1u << (skip - j)));
+      const __m512d x = _mm512_maskz_loadu_pd(m, v + j);
+      m = _mm512_mask_cmp_pd_mask(m, x, bound, _CMP_LE_OQ);
+      _mm512_mask_compressstoreu_pd(cd + c, m, x);
+      _mm256_mask_compressstoreu_epi32(row + c, m, _mm256_add_epi32(_mm256_set1_epi32(r0 + j), step));
+      c += std::popcount(static_cast<unsigned>(m));
+    }
+    return c;
+  }
+  // The float arithmetic of TPrefilter::Approx, in the same order, 16 rows at a time.
+  template <int P, bool Manhattan>
+  ZYL_WIDE static std::uint64_t PrefilterMask(const TPrefilter<P, Manhattan>& f, int j) {
     const __m512 filter = _mm512_set1_ps(f.filter);
     std::uint64_t mask = 0;
     for (int b = 0; b < PrefilterChunk; b += 16) {
@@ -390,44 +418,33 @@ ZYL_WIDE ZYL_INLINE inline void ScanPrefilteredWide(const TPlan& plan, TSlot& s,
       }
       mask |= static_cast<std::uint64_t>(_mm512_cmp_ps_mask(sum, filter, _CMP_LE_OQ)) << b;
     }
-    for (; mask != 0; mask &= mask - 1) f.Offer(j + std::countr_zero(mask));
+    return mask;
   }
+};
+#endif
+
+// Only the rows whose float sums pass are looked at exactly.
+template <class Isa, int P, bool Manhattan>
+inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  TPrefilter<P, Manhattan> f(plan, s, single, r0);
+  int j = 0;
+  for (; j + PrefilterChunk <= n; j += PrefilterChunk)
+    for (std::uint64_t mask = Isa::template PrefilterMask<P, Manhattan>(f, j); mask != 0; mask &= mask - 1)
+      f.Offer(j + std::countr_zero(mask));
   for (; j < n; ++j)
     if (f.Approx(j) <= f.filter) f.Offer(j);
 }
 
-ZYL_WIDE void ScanPrefilteredRowsWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+template <class Isa>
+inline void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
   switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
-    case 2: ScanPrefilteredWide<1, false>(plan, s, single, r0, n); break;
-    case 3: ScanPrefilteredWide<1, true>(plan, s, single, r0, n); break;
-    case 4: ScanPrefilteredWide<2, false>(plan, s, single, r0, n); break;
-    case 5: ScanPrefilteredWide<2, true>(plan, s, single, r0, n); break;
-    case 6: ScanPrefilteredWide<3, false>(plan, s, single, r0, n); break;
-    default: ScanPrefilteredWide<3, true>(plan, s, single, r0, n); break;
+    case 2: ScanPrefiltered<Isa, 1, false>(plan, s, single, r0, n); break;
+    case 3: ScanPrefiltered<Isa, 1, true>(plan, s, single, r0, n); break;
+    case 4: ScanPrefiltered<Isa, 2, false>(plan, s, single, r0, n); break;
+    case 5: ScanPrefiltered<Isa, 2, true>(plan, s, single, r0, n); break;
+    case 6: ScanPrefiltered<Isa, 3, false>(plan, s, single, r0, n); break;
+    default: ScanPrefiltered<Isa, 3, true>(plan, s, single, r0, n); break;
   }
-}
-#endif
-
-std::atomic<bool> gWideAllowed{true};
-
-bool WideKernels() {
-#if ZYL_HAVE_WIDE
-  static const bool cpu = __builtin_cpu_supports("x86-64-v4");
-  return cpu && gWideAllowed.load(std::memory_order_relaxed);
-#else
-  return false;
-#endif
-}
-
-void ScanPrefilteredBlock(const TPlan& plan, TSlot& s, const float* single, int r0, int n, bool wide) {
-#if ZYL_HAVE_WIDE
-  if (wide) {
-    ScanPrefilteredRowsWide(plan, s, single, r0, n);
-    return;
-  }
-#endif
-  (void)wide;
-  ScanPrefilteredRows(plan, s, single, r0, n);
 }
 
 // A block's plain input columns as floats, for the prefilter of every query of a group.
@@ -446,22 +463,14 @@ bool Prefilterable(const TPlan& plan, const TSlot& s) {
   return true;
 }
 
-// How many of d[0..n) are <= bound, not counting entry skip.
-ZYL_KERNEL int CountAtMostExcept(const double* d, int n, double bound, int skip) {
-  int count = 0;
-  for (int j = 0; j < n; ++j) count += d[j] <= bound ? 1 : 0;
-  if (skip >= 0 && skip < n && d[skip] <= bound) --count;
-  return count;
-}
-
 // Places candidates by rank, nearest first: a candidate ranks behind every nearer one and
 // behind an equally near one with a higher row (the candidates come in row order, so a higher
 // row is a higher index); those with rank < len take their place in the lists. The ranks are
 // counted for all candidates at once, one candidate against all per pass, so that nothing
-// branches on a comparison. cd[c .. C) is padding at +inf; C is fixed where it is small, so
-// that each pass is a few whole vectors.
+// branches on a comparison. cd[c .. C) is padding at +inf; C is fixed, so that each pass is a
+// few whole vectors.
 template <int C>
-ZYL_INLINE inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
+inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
   std::fill_n(rank, C, 0);
   for (int j = 0; j < c; ++j) {
     const double dj = cd[j];
@@ -481,7 +490,7 @@ ZYL_INLINE inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_
   }
 }
 
-ZYL_KERNEL void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
+inline void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
   const auto pad = [&](int to) { std::fill(cd + c, cd + to, std::numeric_limits<double>::infinity()); };
   if (c <= 16) {
     pad(16);
@@ -498,15 +507,17 @@ ZYL_KERNEL void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, std::
   }
 }
 
-// The first block of a search, its lists still empty, with the distance sums v[0..n) of all
-// its rows known (squared: Euclidean sums of squares, otherwise the distances themselves): the
+// The opening of a search, its lists still empty, with the distance sums v[0..n) of its first
+// rows known (squared: Euclidean sums of squares, otherwise the distances themselves): the
 // nearest rows are selected rather than inserted one by one. A small sorted sample of v gives
 // a threshold under which at least len rows lie; only the few rows within it are ranked.
 // Same lists as offering the rows in order.
-ZYL_KERNEL void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+template <class Isa>
+inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
   constexpr int Sample = 16;
   constexpr double Inf = std::numeric_limits<double>::infinity();
   const int skip = s.leaveOut - r0 - 1;  // the left-out row's entry, when it lies in the block
+  const int skipped = skip >= 0 && skip < n ? 1 : 0;
   double within = Inf;                   // candidates: v <= within (NaN never)
   if (n >= 4 * s.len && n >= 4 * Sample) {
     // The sample sorted by counting ranks (no branch per pair); NaN sorts last.
@@ -522,36 +533,75 @@ ZYL_KERNEL void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squar
         rank += (sample[static_cast<std::size_t>(j)] < x) | ((sample[static_cast<std::size_t>(j)] == x) & (j < i));
       sorted[static_cast<std::size_t>(rank)] = x;
     }
-    // Start at the sample entry expected just above len rows; go up while too few lie below.
-    // At least len rows lie within t, so the lists end at a distance <= √t, and every row at
-    // such a distance has a sum <= SquaredBound(√t).
+    // Start at the sample entry expected just above len rows; go up while too few lie below
+    // (the left-out row counted out). At least len rows lie within t, so the lists end at a
+    // distance <= √t, and every row at such a distance has a sum <= SquaredBound(√t).
     for (int r = std::clamp((s.len + 1) * (Sample + 1) / n, 0, Sample - 1); r < Sample; ++r) {
       const double t = sorted[static_cast<std::size_t>(r)];
-      if (CountAtMostExcept(v, n, t, skip) < s.len) continue;
+      if (Isa::CountAtMost(v, n, t) - (skipped && v[skip] <= t ? 1 : 0) < s.len) continue;
       within = squared ? SquaredBound(std::sqrt(t)) : t;
       break;
     }
   }
   double* cd = w.candDist.data();
   std::int32_t* row = w.candRow.data();
-  int c = 0;
-  for (int j = 0; j < n; ++j) {
-    cd[c] = v[j];
-    row[c] = r0 + j + 1;
-    c += (v[j] <= within) & (j != skip);
-  }
+  const int c = Isa::Compact(v, n, within, skip, r0, cd, row);
   if (squared)
     for (int i = 0; i < c; ++i) cd[i] = std::sqrt(cd[i]);
   if (c <= 64) {
     PlaceByRank(s, cd, row, w.candRank.data(), c);
-  } else {  // the threshold let many through (large blocks, long lists)
+  } else {  // the threshold let many through (long lists)
     for (int i = 0; i < c; ++i)
       if (cd[i] <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, cd[i], row[i]);
   }
 }
 
+// The kernels of both forms; flatten inlines the whole search into each of them.
+#define ZYL_FLAT __attribute__((flatten))
+ZYL_KERNEL ZYL_FLAT void SelectNearestBaseline(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  SelectNearest<TBaseline>(s, w, v, squared, r0, n);
+}
+ZYL_KERNEL ZYL_FLAT void ScanPrefilteredBaseline(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  ScanPrefilteredRows<TBaseline>(plan, s, single, r0, n);
+}
+#if ZYL_HAVE_WIDE
+ZYL_WIDE ZYL_FLAT void SelectNearestWide(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  SelectNearest<TWide>(s, w, v, squared, r0, n);
+}
+ZYL_WIDE ZYL_FLAT void ScanPrefilteredWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  ScanPrefilteredRows<TWide>(plan, s, single, r0, n);
+}
+#endif
+
+std::atomic<bool> gWideAllowed{true};
+
+bool WideKernels() {
+#if ZYL_HAVE_WIDE
+  static const bool cpu = __builtin_cpu_supports("x86-64-v4");
+  return cpu && gWideAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) return SelectNearestWide(s, w, v, squared, r0, n);
+#endif
+  (void)wide;
+  SelectNearestBaseline(s, w, v, squared, r0, n);
+}
+
+void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) return ScanPrefilteredWide(plan, s, single, r0, n);
+#endif
+  (void)wide;
+  ScanPrefilteredBaseline(plan, s, single, r0, n);
+}
+
 // Rows r0 + 1 .. r0 + count of one query's search.
-void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count) {
+void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count, bool wide) {
   const TPlan::Input* in = plan.inputs.data();
   const int nin = static_cast<int>(plan.inputs.size());
   double* sum = w.sum.data();
@@ -571,7 +621,7 @@ void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count) {
     s.sumD = sumD;
     s.sumD2 = sumD2;
     const int first = r0 == 0 ? std::min(count, SelectRows) : 0;
-    if (first > 0) SelectNearest(s, w, sum, false, r0, first);
+    if (first > 0) SelectNearest(s, w, sum, false, r0, first, wide);
     for (int j = first; j < count; ++j)
       if (sum[j] <= s.dist[static_cast<std::size_t>(s.len - 1)] && r0 + j + 1 != s.leaveOut) Offer(s, sum[j], r0 + j + 1);
     return;
@@ -718,13 +768,13 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
         first = std::min(rows, SelectRows);
         DistanceSums(w.sum.data(), first, 0, plan.inputs.data(), static_cast<int>(plan.inputs.size()), s.qa.data(),
                      plan.manhattan);
-        SelectNearest(s, w, w.sum.data(), !plan.manhattan, 0, first);
+        SelectNearest(s, w, w.sum.data(), !plan.manhattan, 0, first, wide);
       }
       if (first == rows) continue;
       if (prefilter && Prefilterable(plan, s)) {
-        ScanPrefilteredBlock(plan, s, w.single.data() + first, r0 + first, rows - first, wide);
+        ScanPrefiltered(plan, s, w.single.data() + first, r0 + first, rows - first, wide);
       } else {
-        ScanBlock(plan, w, s, r0 + first, rows - first);
+        ScanBlock(plan, w, s, r0 + first, rows - first, wide);
       }
     }
   }

@@ -150,10 +150,11 @@ TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
 // average of exactly the brute-force neighbours, summed nearest first. Every target differs, so
 // a wrong or missing neighbour changes the estimate. Covers tables smaller and larger than one
 // pass of the search, equal distances, rows with a missing (NaN) coordinate, left-out rows and
-// k from 1 to many.
+// k from 1 to many, with and without the wide kernels.
 TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
   std::mt19937 gen(21);
   std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (const bool wide : {true, false})
   for (const int rows : {70, 100, 333, 2600})
     for (const bool grid : {true, false}) {
       std::vector<Row> data = RandomRows(rows, gen, grid);
@@ -168,6 +169,7 @@ TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
             l.SetDistMode(dist);
             l.SetScalingMode(scaling);
             l.SetNumNearestNb(k);
+            SetWideKernels(wide);
             for (int i = 0; i < 12; ++i) {
               const Row q = {i * 0.61, 9.0 - i * 0.83, 0.0};
               const int leave = i % 4 == 0 ? 1 + i * 5 : 0;
@@ -176,11 +178,12 @@ TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
               const auto ref = BruteForce(l, data, q, leave);
               double sum = 0.0;
               for (int n = 0; n < k; ++n) sum += data[static_cast<std::size_t>(-ref[static_cast<std::size_t>(n)].second - 1)][2];
-              EXPECT_EQ(v[2], sum / k) << rows << " rows, k " << k << ", query " << i;
+              EXPECT_EQ(v[2], sum / k) << rows << " rows, k " << k << ", query " << i << ", wide " << wide;
             }
           }
       }
     }
+  SetWideKernels(true);
 }
 
 TEST(MemBasedLearner, EqualDistanceHigherRowFirst) {
