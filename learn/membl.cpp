@@ -40,6 +40,7 @@ namespace zyl {
 namespace {
 constexpr int BlockRows = 2048;  // rows whose distances are computed in one pass
 constexpr int SelectRows = 256;  // rows among which a search selects its first neighbours
+static_assert(SelectRows + 8 <= BlockRows, "the candidate buffers take whole vectors past the last entry");
 
 // How an input column's training value is transformed before it is compared.
 enum class TScaling : std::uint8_t { None, Centre, Standardize };
@@ -92,7 +93,6 @@ struct TMemBasedLearner::TScratch {
   alignas(64) std::array<float, 3 * BlockRows> single{};  // a block's plain inputs as floats
   alignas(64) std::array<double, BlockRows> candDist{};   // the first block's candidates
   alignas(64) std::array<std::int32_t, BlockRows> candRow{};
-  alignas(64) std::array<std::int32_t, BlockRows> candRank{};
 
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
@@ -361,6 +361,27 @@ struct TBaseline {
     }
     return c;
   }
+  template <int C>
+  static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+    std::int32_t rank[C];
+    std::fill_n(rank, C, 0);
+    for (int j = 0; j < c; ++j) {
+      const double dj = cd[j];
+      for (int i = 0; i < C; ++i) rank[i] += (dj < cd[i]) | ((dj == cd[i]) & (j > i));
+    }
+    // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
+    double sortedDist[C];
+    std::int32_t sortedRow[C];
+    for (int i = 0; i < c; ++i) {
+      sortedDist[rank[i]] = cd[i];
+      sortedRow[rank[i]] = row[i];
+    }
+    const int n = std::min(c, s.len);
+    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+      s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
+    }
+  }
   // Bit i: the float sum of row j + i passes the filter.
   template <int P, bool Manhattan>
   static std::uint64_t PrefilterMask(const TPrefilter<P, Manhattan>& f, int j) {
@@ -379,7 +400,9 @@ struct TBaseline {
 
 #if ZYL_HAVE_WIDE
 struct TWide {
-  ZYL_WIDE static __mmask8 Tail(int left) { return left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1); }
+  ZYL_WIDE static __mmask8 Tail(int left) {  // the first min(max(left, 0), 8) lanes
+    return left >= 8 ? __mmask8{0xFF} : left <= 0 ? __mmask8{0} : static_cast<__mmask8>((1u << left) - 1);
+  }
   ZYL_WIDE static int CountAtMost(const double* v, int n, double t) {
     const __m512d bound = _mm512_set1_pd(t);
     int count = 0;
@@ -398,11 +421,48 @@ struct TWide {
       if (skip >= j && skip < j + 8) m = static_cast<__mmask8>(m & ~(1u << (skip - j)));
       const __m512d x = _mm512_maskz_loadu_pd(m, v + j);
       m = _mm512_mask_cmp_pd_mask(m, x, bound, _CMP_LE_OQ);
-      _mm512_mask_compressstoreu_pd(cd + c, m, x);
-      _mm256_mask_compressstoreu_epi32(row + c, m, _mm256_add_epi32(_mm256_set1_epi32(r0 + j), step));
+      // Compressed in registers and stored whole (a compressing store is slow): the buffers
+      // have room for the 8 entries past the last.
+      _mm512_storeu_pd(cd + c, _mm512_maskz_compress_pd(m, x));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + c),
+                          _mm256_maskz_compress_epi32(m, _mm256_add_epi32(_mm256_set1_epi32(r0 + j), step)));
       c += std::popcount(static_cast<unsigned>(m));
     }
     return c;
+  }
+  // PlaceByRank's counting with the ranks of eight candidates in one register.
+  template <int C>
+  ZYL_WIDE static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+    constexpr int G = C / 8;
+    __m512d d[G];
+    __m512i rank[G];
+    for (int g = 0; g < G; ++g) {
+      d[g] = _mm512_loadu_pd(cd + 8 * g);
+      rank[g] = _mm512_setzero_si512();
+    }
+    const __m512i one = _mm512_set1_epi64(1);
+    for (int j = 0; j < c; ++j) {
+      const __m512d dj = _mm512_set1_pd(cd[j]);
+      const std::uint64_t lower = (std::uint64_t{1} << j) - 1;  // the candidates i < j
+      for (int g = 0; g < G; ++g) {
+        const auto tie = static_cast<__mmask8>(lower >> (8 * g));
+        const __mmask8 before = _mm512_cmp_pd_mask(dj, d[g], _CMP_LT_OQ) | _mm512_mask_cmp_pd_mask(tie, dj, d[g], _CMP_EQ_OQ);
+        rank[g] = _mm512_mask_add_epi64(rank[g], before, rank[g], one);
+      }
+    }
+    double sortedDist[C];
+    long long sortedRow[C];
+    for (int g = 0; g < G; ++g) {
+      const __mmask8 live = Tail(c - 8 * g);
+      const __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * g));
+      _mm512_mask_i64scatter_pd(sortedDist, live, rank[g], d[g], 8);
+      _mm512_mask_i64scatter_epi64(sortedRow, live, rank[g], _mm512_maskz_cvtepi32_epi64(live, rows), 8);
+    }
+    const int n = std::min(c, s.len);
+    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+      s.nix[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(sortedRow[i]);
+    }
   }
   // The float arithmetic of TPrefilter::Approx, in the same order, 16 rows at a time.
   template <int P, bool Manhattan>
@@ -469,41 +529,21 @@ bool Prefilterable(const TPlan& plan, const TSlot& s) {
 // counted for all candidates at once, one candidate against all per pass, so that nothing
 // branches on a comparison. cd[c .. C) is padding at +inf; C is fixed, so that each pass is a
 // few whole vectors.
-template <int C>
-inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
-  std::fill_n(rank, C, 0);
-  for (int j = 0; j < c; ++j) {
-    const double dj = cd[j];
-    for (int i = 0; i < C; ++i) rank[i] += (dj < cd[i]) | ((dj == cd[i]) & (j > i));
-  }
-  // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
-  double sortedDist[C];
-  std::int32_t sortedRow[C];
-  for (int i = 0; i < c; ++i) {
-    sortedDist[rank[i]] = cd[i];
-    sortedRow[rank[i]] = row[i];
-  }
-  const int n = std::min(c, s.len);
-  for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
-    s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
-    s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
-  }
-}
-
-inline void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, std::int32_t* rank, int c) {
+template <class Isa>
+inline void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, int c) {
   const auto pad = [&](int to) { std::fill(cd + c, cd + to, std::numeric_limits<double>::infinity()); };
   if (c <= 16) {
     pad(16);
-    PlaceByRank<16>(s, cd, row, rank, c);
+    Isa::template PlaceByRank<16>(s, cd, row, c);
   } else if (c <= 24) {
     pad(24);
-    PlaceByRank<24>(s, cd, row, rank, c);
+    Isa::template PlaceByRank<24>(s, cd, row, c);
   } else if (c <= 32) {
     pad(32);
-    PlaceByRank<32>(s, cd, row, rank, c);
+    Isa::template PlaceByRank<32>(s, cd, row, c);
   } else {
     pad(64);
-    PlaceByRank<64>(s, cd, row, rank, c);
+    Isa::template PlaceByRank<64>(s, cd, row, c);
   }
 }
 
@@ -549,7 +589,7 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
   if (squared)
     for (int i = 0; i < c; ++i) cd[i] = std::sqrt(cd[i]);
   if (c <= 64) {
-    PlaceByRank(s, cd, row, w.candRank.data(), c);
+    PlaceByRank<Isa>(s, cd, row, c);
   } else {  // the threshold let many through (long lists)
     for (int i = 0; i < c; ++i)
       if (cd[i] <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, cd[i], row[i]);
