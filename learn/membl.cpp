@@ -340,6 +340,12 @@ struct TPrefilter {
 
 constexpr int PrefilterChunk = 64;  // rows tested together before any is looked at
 
+// 1 when candidate j at distance dj ranks in front of candidate i at di: nearer, or as near
+// and later in row order (a higher row). Branch-free, for counting ranks.
+ZYL_INLINE inline int RanksBefore(double dj, int j, double di, int i) {
+  return static_cast<int>(dj < di) | (static_cast<int>(dj == di) & static_cast<int>(j > i));
+}
+
 // The loops that have a hand-written 512-bit form. The search is written once over these and
 // compiled twice, for TBaseline (itself cloned per instruction set) and for TWide, chosen at
 // run time; both compute the same operations, so the results are identical.
@@ -367,7 +373,7 @@ struct TBaseline {
     std::fill_n(rank, C, 0);
     for (int j = 0; j < c; ++j) {
       const double dj = cd[j];
-      for (int i = 0; i < C; ++i) rank[i] += (dj < cd[i]) | ((dj == cd[i]) & (j > i));
+      for (int i = 0; i < C; ++i) rank[i] += RanksBefore(dj, j, cd[i], i);
     }
     // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
     double sortedDist[C];
@@ -570,7 +576,7 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
       const double x = sample[static_cast<std::size_t>(i)];
       int rank = 0;
       for (int j = 0; j < Sample; ++j)
-        rank += (sample[static_cast<std::size_t>(j)] < x) | ((sample[static_cast<std::size_t>(j)] == x) & (j < i));
+        rank += RanksBefore(sample[static_cast<std::size_t>(j)], j, x, i);
       sorted[static_cast<std::size_t>(rank)] = x;
     }
     // Start at the sample entry expected just above len rows; go up while too few lie below
