@@ -1,0 +1,660 @@
+#include "learn/nearest.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+// The distance kernels are compiled for several instruction sets and picked at load time; the
+// arithmetic is the same IEEE double arithmetic in each (no contraction into fused operations).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define ZYL_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define ZYL_KERNEL
+#endif
+// A few loops of the search (the opening selection, the batch prefilter) also have a
+// hand-written 512-bit form, chosen at run time (TWide below).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ZYL_HAVE_WIDE 1
+#define ZYL_WIDE __attribute__((target("arch=x86-64-v4")))
+#include <immintrin.h>
+#else
+#define ZYL_HAVE_WIDE 0
+#endif
+// Everything a kernel calls is inlined into each of its clones: a call from a wide-vector clone
+// into code compiled for the baseline costs a register-state transition per call.
+#if defined(__GNUC__)
+#define ZYL_INLINE __attribute__((always_inline))
+#else
+#define ZYL_INLINE
+#endif
+
+namespace zyl::detail {
+
+using TPlan = TMemBasedLearner::TPlan;
+using TScratch = TMemBasedLearner::TScratch;
+
+namespace {
+
+template <bool Manhattan>
+ZYL_INLINE inline double Term(double diff) {
+  return Manhattan ? std::fabs(diff) : diff * diff;
+}
+
+template <bool Manhattan, bool Rounded, TScaling S>
+inline void AddColumn(double* sum, const double* t, int n, double a, double mean, double sd) {
+  for (int j = 0; j < n; ++j) {
+    double b = Rounded ? std::nearbyint(t[j]) : t[j];
+    if constexpr (S == TScaling::Centre) b = b - mean;
+    if constexpr (S == TScaling::Standardize) b = (b - mean) / sd;
+    sum[j] += Term<Manhattan>(a - b);
+  }
+}
+
+template <bool Manhattan, bool Rounded>
+inline void AddColumn(double* sum, const double* t, int n, double a, const TPlan::Input& in) {
+  switch (in.scaling) {
+    case TScaling::None: AddColumn<Manhattan, Rounded, TScaling::None>(sum, t, n, a, 0.0, 1.0); break;
+    case TScaling::Centre: AddColumn<Manhattan, Rounded, TScaling::Centre>(sum, t, n, a, in.mean, 1.0); break;
+    case TScaling::Standardize:
+      AddColumn<Manhattan, Rounded, TScaling::Standardize>(sum, t, n, a, in.mean, in.sd);
+      break;
+  }
+}
+
+// sum[0..n) := the distance sums of rows r0 + 1 .. r0 + n: Σ (a − b)² or Σ |a − b| over the input
+// columns in ascending order, each partial sum rounded to double.
+ZYL_KERNEL void DistanceSums(double* sum, int n, int r0, const TPlan::Input* in, int nin,
+                             const double* qa, bool manhattan) {
+  std::fill(sum, sum + n, 0.0);
+  for (int c = 0; c < nin; ++c) {
+    const double* t = in[c].data + r0;
+    if (manhattan) {
+      in[c].rounded ? AddColumn<true, true>(sum, t, n, qa[c], in[c]) : AddColumn<true, false>(sum, t, n, qa[c], in[c]);
+    } else {
+      in[c].rounded ? AddColumn<false, true>(sum, t, n, qa[c], in[c]) : AddColumn<false, false>(sum, t, n, qa[c], in[c]);
+    }
+  }
+}
+
+// sum[j] := √sum[j] (correctly rounded, as one at a time).
+ZYL_KERNEL void SquareRoots(double* sum, int n) {
+  for (int j = 0; j < n; ++j) sum[j] = std::sqrt(sum[j]);
+}
+
+// How many of sum[0..n) are <= bound.
+ZYL_KERNEL int CountAtMost(const double* sum, int n, double bound) {
+  int count = 0;
+  for (int j = 0; j < n; ++j) count += sum[j] <= bound ? 1 : 0;
+  return count;
+}
+
+// A bound on the squared sum s that every s with √s <= d satisfies (√ is correctly rounded,
+// so s <= d²(1 + 2ε) up to the rounding of d² itself).
+ZYL_INLINE inline double SquaredBound(double d) {
+  if (d < 1e-150) return 1e-290;
+  return d * d * (1.0 + 1e-14);
+}
+
+// Inserts row into the sorted lists, dropping the last entry; the caller has checked that d
+// ranks among the first len (d <= the last distance). Entries at or beyond d move up, so an
+// equal distance goes in front of the rows already there, which have lower numbers: the same
+// position SortedInsertDouble finds, reached from the back without a call per entry.
+ZYL_INLINE inline void Offer(TSlot& s, double d, int row) {
+  double* dist = s.dist.data();
+  std::int32_t* nix = s.nix.data();
+  int j = s.len - 1;
+  for (; j > 0 && dist[j - 1] >= d; --j) {
+    dist[j] = dist[j - 1];
+    nix[j] = nix[j - 1];
+  }
+  dist[j] = d;
+  nix[j] = row;
+}
+
+ZYL_INLINE inline double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
+
+// The common case of one to three plain inputs (no rounding, no scaling), fused: the distance
+// sums of 64 rows at a time stay close at hand, and only rows within the bound of the current
+// last neighbour are looked at one by one. Same arithmetic, in the same order, as DistanceSums.
+template <int P, bool Manhattan>
+ZYL_INLINE inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
+  constexpr int Chunk = 64;
+  const double* t[P];
+  double qa[P];
+  for (int c = 0; c < P; ++c) {
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+    qa[c] = s.qa[static_cast<std::size_t>(c)];
+  }
+  double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  const auto sumOf = [&](int j) ZYL_INLINE {  // 0.0 + x = x for the non-negative terms: no add of 0.0
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    return sum;
+  };
+  const auto offer = [&](int j, double sum) ZYL_INLINE {
+    const int row = r0 + j + 1;
+    if (!(sum <= bound) || row == s.leaveOut) return;
+    const double d = Manhattan ? sum : std::sqrt(sum);
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
+    Offer(s, d, row);
+    bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  };
+  int j = 0;
+  for (; j + Chunk <= n; j += Chunk) {
+    double sum[Chunk];
+    std::int64_t hits = 0;  // as wide as a double lane: no narrowing in the vector loop
+    for (int i = 0; i < Chunk; ++i) {
+      sum[i] = sumOf(j + i);
+      hits += sum[i] <= bound ? 1 : 0;
+    }
+    if (hits == 0) continue;
+    for (int i = 0; i < Chunk; ++i) offer(j + i, sum[i]);
+  }
+  for (; j < n; ++j) offer(j, sumOf(j));
+}
+
+ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
+  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: ScanPlain<1, false>(plan, s, r0, n); break;
+    case 3: ScanPlain<1, true>(plan, s, r0, n); break;
+    case 4: ScanPlain<2, false>(plan, s, r0, n); break;
+    case 5: ScanPlain<2, true>(plan, s, r0, n); break;
+    case 6: ScanPlain<3, false>(plan, s, r0, n); break;
+    default: ScanPlain<3, true>(plan, s, r0, n); break;
+  }
+}
+
+// Batches of plain inputs of moderate size: a float prefilter over 16 lanes, then the exact
+// double distance for the rows it lets through. The prefilter is conservative: with u = 2⁻²⁴,
+// each float difference is within E_c = 2.0001·u·(|a_c| + max|t_c|) of the exact one, so the
+// float norm exceeds the exact one by at most ΣE_c (plus relative float rounding), and bound
+// is widened by that much before rows are rejected.
+constexpr double MaxPrefilterValue = 1e18;  // squares of differences stay finite in float
+
+// One query's prefilter over one block: the query and the block's columns in both precisions,
+// the exact bound and the widened float filter, and the exact check of a row that passed.
+template <int P, bool Manhattan>
+struct TPrefilter {
+  static constexpr double u = 0x1.0p-24;
+  TSlot& s;
+  int r0;
+  const double* t[P];
+  const float* tf[P];
+  double qa[P];
+  float qf[P];
+  double slack = 0.0, bound = 0.0;
+  float filter = 0.0f;
+
+  ZYL_INLINE TPrefilter(const TPlan& plan, TSlot& slot, const float* single, int first) : s(slot), r0(first) {
+    for (int c = 0; c < P; ++c) {
+      t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+      tf[c] = single + c * BlockRows;
+      qa[c] = s.qa[static_cast<std::size_t>(c)];
+      qf[c] = static_cast<float>(qa[c]);
+      slack += 2.0001 * u * (std::fabs(qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
+    }
+    slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
+    Update();
+  }
+  ZYL_INLINE void Update() {
+    const double worst = s.dist[static_cast<std::size_t>(s.len - 1)];
+    bound = BoundOf(Manhattan, worst);
+    const double root = Manhattan ? worst : std::sqrt(bound);
+    const double reach = root * (1.0 + 1e-12) + slack;
+    const double wide = (Manhattan ? reach : reach * reach) * (1.0 + 1e-6);
+    filter = wide < 1e38 ? static_cast<float>(wide) : std::numeric_limits<float>::infinity();
+  }
+  // The float sum of row j; the wide-vector loop computes the same operations 16 rows at once.
+  [[nodiscard]] ZYL_INLINE float Approx(int j) const {
+    float sum = Manhattan ? std::fabs(qf[0] - tf[0][j]) : (qf[0] - tf[0][j]) * (qf[0] - tf[0][j]);
+    for (int c = 1; c < P; ++c) {
+      const float d = qf[c] - tf[c][j];
+      sum += Manhattan ? std::fabs(d) : d * d;
+    }
+    return sum;
+  }
+  ZYL_INLINE void Offer(int j) {
+    const int row = r0 + j + 1;
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    if (!(sum <= bound) || row == s.leaveOut) return;
+    const double d = Manhattan ? sum : std::sqrt(sum);
+    if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
+    detail::Offer(s, d, row);
+    Update();
+  }
+};
+
+constexpr int PrefilterChunk = 64;  // rows tested together before any is looked at
+
+// 1 when candidate j at distance dj ranks in front of candidate i at di: nearer, or as near
+// and later in row order (a higher row). Branch-free, for counting ranks.
+ZYL_INLINE inline int RanksBefore(double dj, int j, double di, int i) {
+  return static_cast<int>(dj < di) | (static_cast<int>(dj == di) & static_cast<int>(j > i));
+}
+
+// The loops that have a hand-written 512-bit form. The search is written once over these and
+// compiled twice, for TBaseline (itself cloned per instruction set) and for TWide, chosen at
+// run time; both compute the same operations, so the results are identical.
+struct TBaseline {
+  // How many of v[0..n) are <= t.
+  static int CountAtMost(const double* v, int n, double t) {
+    int count = 0;
+    for (int j = 0; j < n; ++j) count += v[j] <= t ? 1 : 0;
+    return count;
+  }
+  // The entries v[j] <= within other than v[skip], with their rows r0 + j + 1, copied in order
+  // to cd and row; returns how many.
+  static int Compact(const double* v, int n, double within, int skip, int r0, double* cd, std::int32_t* row) {
+    int c = 0;
+    for (int j = 0; j < n; ++j) {
+      cd[c] = v[j];
+      row[c] = r0 + j + 1;
+      c += (v[j] <= within) & (j != skip);
+    }
+    return c;
+  }
+  template <int C>
+  static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+    std::int32_t rank[C];
+    std::fill_n(rank, C, 0);
+    for (int j = 0; j < c; ++j) {
+      const double dj = cd[j];
+      for (int i = 0; i < C; ++i) rank[i] += RanksBefore(dj, j, cd[i], i);
+    }
+    // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
+    double sortedDist[C];
+    std::int32_t sortedRow[C];
+    for (int i = 0; i < c; ++i) {
+      sortedDist[rank[i]] = cd[i];
+      sortedRow[rank[i]] = row[i];
+    }
+    const int n = std::min(c, s.len);
+    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+      s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
+    }
+  }
+  // Bit i: the float sum of row j + i passes the filter.
+  template <int P, bool Manhattan>
+  static std::uint64_t PrefilterMask(const TPrefilter<P, Manhattan>& f, int j) {
+    float sum[PrefilterChunk];
+    std::int32_t hits = 0;
+    for (int i = 0; i < PrefilterChunk; ++i) {
+      sum[i] = f.Approx(j + i);
+      hits += sum[i] <= f.filter ? 1 : 0;
+    }
+    std::uint64_t mask = 0;
+    if (hits > 0)
+      for (int i = 0; i < PrefilterChunk; ++i) mask |= static_cast<std::uint64_t>(sum[i] <= f.filter) << i;
+    return mask;
+  }
+};
+
+#if ZYL_HAVE_WIDE
+struct TWide {
+  ZYL_WIDE static __mmask8 Tail(int left) {  // the first min(max(left, 0), 8) lanes
+    return left >= 8 ? __mmask8{0xFF} : left <= 0 ? __mmask8{0} : static_cast<__mmask8>((1u << left) - 1);
+  }
+  ZYL_WIDE static int CountAtMost(const double* v, int n, double t) {
+    const __m512d bound = _mm512_set1_pd(t);
+    int count = 0;
+    for (int j = 0; j < n; j += 8) {
+      const __mmask8 m = Tail(n - j);
+      count += std::popcount(static_cast<unsigned>(_mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, v + j), bound, _CMP_LE_OQ)));
+    }
+    return count;
+  }
+  ZYL_WIDE static int Compact(const double* v, int n, double within, int skip, int r0, double* cd, std::int32_t* row) {
+    const __m512d bound = _mm512_set1_pd(within);
+    const __m256i step = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    int c = 0;
+    for (int j = 0; j < n; j += 8) {
+      __mmask8 m = Tail(n - j);
+      if (skip >= j && skip < j + 8) m = static_cast<__mmask8>(m & ~(1u << (skip - j)));
+      const __m512d x = _mm512_maskz_loadu_pd(m, v + j);
+      m = _mm512_mask_cmp_pd_mask(m, x, bound, _CMP_LE_OQ);
+      // Compressed in registers and stored whole (a compressing store is slow): the buffers
+      // have room for the 8 entries past the last.
+      _mm512_storeu_pd(cd + c, _mm512_maskz_compress_pd(m, x));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + c),
+                          _mm256_maskz_compress_epi32(m, _mm256_add_epi32(_mm256_set1_epi32(r0 + j), step)));
+      c += std::popcount(static_cast<unsigned>(m));
+    }
+    return c;
+  }
+  // PlaceByRank's counting with the ranks of eight candidates in one register.
+  template <int C>
+  ZYL_WIDE static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+    constexpr int G = C / 8;
+    __m512d d[G];
+    __m512i rank[G];
+    for (int g = 0; g < G; ++g) {
+      d[g] = _mm512_loadu_pd(cd + 8 * g);
+      rank[g] = _mm512_setzero_si512();
+    }
+    const __m512i one = _mm512_set1_epi64(1);
+    for (int j = 0; j < c; ++j) {
+      const __m512d dj = _mm512_set1_pd(cd[j]);
+      const std::uint64_t lower = (std::uint64_t{1} << j) - 1;  // the candidates i < j
+      for (int g = 0; g < G; ++g) {
+        const auto tie = static_cast<__mmask8>(lower >> (8 * g));
+        const __mmask8 before = _mm512_cmp_pd_mask(dj, d[g], _CMP_LT_OQ) | _mm512_mask_cmp_pd_mask(tie, dj, d[g], _CMP_EQ_OQ);
+        rank[g] = _mm512_mask_add_epi64(rank[g], before, rank[g], one);
+      }
+    }
+    double sortedDist[C];
+    long long sortedRow[C];
+    for (int g = 0; g < G; ++g) {
+      const __mmask8 live = Tail(c - 8 * g);
+      const __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * g));
+      _mm512_mask_i64scatter_pd(sortedDist, live, rank[g], d[g], 8);
+      _mm512_mask_i64scatter_epi64(sortedRow, live, rank[g], _mm512_maskz_cvtepi32_epi64(live, rows), 8);
+    }
+    const int n = std::min(c, s.len);
+    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+      s.nix[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(sortedRow[i]);
+    }
+  }
+  // The float arithmetic of TPrefilter::Approx, in the same order, 16 rows at a time.
+  template <int P, bool Manhattan>
+  ZYL_WIDE static std::uint64_t PrefilterMask(const TPrefilter<P, Manhattan>& f, int j) {
+    const __m512 filter = _mm512_set1_ps(f.filter);
+    std::uint64_t mask = 0;
+    for (int b = 0; b < PrefilterChunk; b += 16) {
+      __m512 sum = _mm512_setzero_ps();
+      for (int c = 0; c < P; ++c) {
+        const __m512 d = _mm512_sub_ps(_mm512_set1_ps(f.qf[c]), _mm512_loadu_ps(f.tf[c] + j + b));
+        const __m512 term = Manhattan ? _mm512_abs_ps(d) : _mm512_mul_ps(d, d);
+        sum = c == 0 ? term : _mm512_add_ps(sum, term);
+      }
+      mask |= static_cast<std::uint64_t>(_mm512_cmp_ps_mask(sum, filter, _CMP_LE_OQ)) << b;
+    }
+    return mask;
+  }
+};
+#endif
+
+// Only the rows whose float sums pass are looked at exactly.
+template <class Isa, int P, bool Manhattan>
+inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  TPrefilter<P, Manhattan> f(plan, s, single, r0);
+  int j = 0;
+  for (; j + PrefilterChunk <= n; j += PrefilterChunk)
+    for (std::uint64_t mask = Isa::template PrefilterMask<P, Manhattan>(f, j); mask != 0; mask &= mask - 1)
+      f.Offer(j + std::countr_zero(mask));
+  for (; j < n; ++j)
+    if (f.Approx(j) <= f.filter) f.Offer(j);
+}
+
+template <class Isa>
+inline void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: ScanPrefiltered<Isa, 1, false>(plan, s, single, r0, n); break;
+    case 3: ScanPrefiltered<Isa, 1, true>(plan, s, single, r0, n); break;
+    case 4: ScanPrefiltered<Isa, 2, false>(plan, s, single, r0, n); break;
+    case 5: ScanPrefiltered<Isa, 2, true>(plan, s, single, r0, n); break;
+    case 6: ScanPrefiltered<Isa, 3, false>(plan, s, single, r0, n); break;
+    default: ScanPrefiltered<Isa, 3, true>(plan, s, single, r0, n); break;
+  }
+}
+
+// A block's plain input columns as floats, for the prefilter of every query of a group.
+ZYL_KERNEL void ToSingle(const TPlan& plan, float* single, int r0, int n) {
+  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
+    const double* t = plan.inputs[c].data + r0;
+    float* f = single + c * BlockRows;
+    for (int j = 0; j < n; ++j) f[j] = static_cast<float>(t[j]);
+  }
+}
+
+bool Prefilterable(const TPlan& plan, const TSlot& s) {
+  if (!plan.prefilter || s.wantWidth) return false;
+  for (const double a : s.qa)
+    if (!(std::fabs(a) < MaxPrefilterValue)) return false;
+  return true;
+}
+
+// Places candidates by rank, nearest first: a candidate ranks behind every nearer one and
+// behind an equally near one with a higher row (the candidates come in row order, so a higher
+// row is a higher index); those with rank < len take their place in the lists. The ranks are
+// counted for all candidates at once, one candidate against all per pass, so that nothing
+// branches on a comparison. cd[c .. C) is padding at +inf; C is fixed, so that each pass is a
+// few whole vectors.
+template <class Isa>
+inline void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, int c) {
+  const auto pad = [&](int to) { std::fill(cd + c, cd + to, std::numeric_limits<double>::infinity()); };
+  if (c <= 16) {
+    pad(16);
+    Isa::template PlaceByRank<16>(s, cd, row, c);
+  } else if (c <= 24) {
+    pad(24);
+    Isa::template PlaceByRank<24>(s, cd, row, c);
+  } else if (c <= 32) {
+    pad(32);
+    Isa::template PlaceByRank<32>(s, cd, row, c);
+  } else {
+    pad(64);
+    Isa::template PlaceByRank<64>(s, cd, row, c);
+  }
+}
+
+// The opening of a search, its lists still empty, with the distance sums v[0..n) of its first
+// rows known (squared: Euclidean sums of squares, otherwise the distances themselves): the
+// nearest rows are selected rather than inserted one by one. A small sorted sample of v gives
+// a threshold under which at least len rows lie; only the few rows within it are ranked.
+// Same lists as offering the rows in order.
+template <class Isa>
+inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  constexpr int Sample = 16;
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  const int skip = s.leaveOut - r0 - 1;  // the left-out row's entry, when it lies in the block
+  const int skipped = skip >= 0 && skip < n ? 1 : 0;
+  double within = Inf;                   // candidates: v <= within (NaN never)
+  if (n >= 4 * s.len && n >= 4 * Sample) {
+    // The sample sorted by counting ranks (no branch per pair); NaN sorts last.
+    std::array<double, Sample> sample{}, sorted{};
+    for (int i = 0; i < Sample; ++i) {
+      const double x = v[(2 * i + 1) * n / (2 * Sample)];
+      sample[static_cast<std::size_t>(i)] = std::isnan(x) ? Inf : x;
+    }
+    for (int i = 0; i < Sample; ++i) {
+      const double x = sample[static_cast<std::size_t>(i)];
+      int rank = 0;
+      for (int j = 0; j < Sample; ++j)
+        rank += RanksBefore(sample[static_cast<std::size_t>(j)], j, x, i);
+      sorted[static_cast<std::size_t>(rank)] = x;
+    }
+    // Start at the sample entry expected just above len rows; go up while too few lie below
+    // (the left-out row counted out). At least len rows lie within t, so the lists end at a
+    // distance <= √t, and every row at such a distance has a sum <= SquaredBound(√t).
+    for (int r = std::clamp((s.len + 1) * (Sample + 1) / n, 0, Sample - 1); r < Sample; ++r) {
+      const double t = sorted[static_cast<std::size_t>(r)];
+      if (Isa::CountAtMost(v, n, t) - (skipped && v[skip] <= t ? 1 : 0) < s.len) continue;
+      within = squared ? SquaredBound(std::sqrt(t)) : t;
+      break;
+    }
+  }
+  double* cd = w.candDist.data();
+  std::int32_t* row = w.candRow.data();
+  const int c = Isa::Compact(v, n, within, skip, r0, cd, row);
+  if (squared)
+    for (int i = 0; i < c; ++i) cd[i] = std::sqrt(cd[i]);
+  if (c <= 64) {
+    PlaceByRank<Isa>(s, cd, row, c);
+  } else {  // the threshold let many through (long lists)
+    for (int i = 0; i < c; ++i)
+      if (cd[i] <= s.dist[static_cast<std::size_t>(s.len - 1)]) Offer(s, cd[i], row[i]);
+  }
+}
+
+// The kernels of both forms; flatten inlines the whole search into each of them.
+#define ZYL_FLAT __attribute__((flatten))
+ZYL_KERNEL ZYL_FLAT void SelectNearestBaseline(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  SelectNearest<TBaseline>(s, w, v, squared, r0, n);
+}
+ZYL_KERNEL ZYL_FLAT void ScanPrefilteredBaseline(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  ScanPrefilteredRows<TBaseline>(plan, s, single, r0, n);
+}
+#if ZYL_HAVE_WIDE
+ZYL_WIDE ZYL_FLAT void SelectNearestWide(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
+  SelectNearest<TWide>(s, w, v, squared, r0, n);
+}
+ZYL_WIDE ZYL_FLAT void ScanPrefilteredWide(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
+  ScanPrefilteredRows<TWide>(plan, s, single, r0, n);
+}
+#endif
+
+std::atomic<bool> gWideAllowed{true};
+
+bool WideKernels() {
+#if ZYL_HAVE_WIDE
+  static const bool cpu = __builtin_cpu_supports("x86-64-v4");
+  return cpu && gWideAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) return SelectNearestWide(s, w, v, squared, r0, n);
+#endif
+  (void)wide;
+  SelectNearestBaseline(s, w, v, squared, r0, n);
+}
+
+void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) return ScanPrefilteredWide(plan, s, single, r0, n);
+#endif
+  (void)wide;
+  ScanPrefilteredBaseline(plan, s, single, r0, n);
+}
+
+// Rows r0 + 1 .. r0 + count of one query's search.
+void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count, bool wide) {
+  const TPlan::Input* in = plan.inputs.data();
+  const int nin = static_cast<int>(plan.inputs.size());
+  double* sum = w.sum.data();
+  const auto distance = [&](int j) { return plan.manhattan ? sum[j] : std::sqrt(sum[j]); };
+  if (s.wantWidth) {  // every distance counts towards the Gaussian width
+    DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
+    if (!plan.manhattan) SquareRoots(sum, count);
+    long double n = s.n, sumD = s.sumD, sumD2 = s.sumD2;  // kept in registers over the block
+    for (int j = 0; j < count; ++j) {
+      if (r0 + j + 1 == s.leaveOut) continue;
+      const double d = sum[j];
+      n += 1.0L;
+      sumD += d;
+      sumD2 += static_cast<long double>(d) * d;
+    }
+    s.n = n;
+    s.sumD = sumD;
+    s.sumD2 = sumD2;
+    const int first = r0 == 0 ? std::min(count, SelectRows) : 0;
+    if (first > 0) SelectNearest(s, w, sum, false, r0, first, wide);
+    for (int j = first; j < count; ++j)
+      if (sum[j] <= s.dist[static_cast<std::size_t>(s.len - 1)] && r0 + j + 1 != s.leaveOut) Offer(s, sum[j], r0 + j + 1);
+    return;
+  }
+  if (plan.plain && nin >= 1 && nin <= 3) {
+    ScanPlainRows(plan, s, r0, count);
+    return;
+  }
+  // Most rows lie beyond the current last neighbour: count the candidates first.
+  double bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+  DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);
+  if (CountAtMost(sum, count, bound) == 0) return;
+  for (int j = 0; j < count; ++j) {
+    if (!(sum[j] <= bound) || r0 + j + 1 == s.leaveOut) continue;
+    const double d = distance(j);
+    if (d <= s.dist[static_cast<std::size_t>(s.len - 1)]) {
+      Offer(s, d, r0 + j + 1);
+      bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
+    }
+  }
+}
+
+}  // namespace
+
+bool StartQuery(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool fullLists, int& errnum) {
+  s.active = false;
+  if (q.size() != static_cast<std::size_t>(plan.cols)) {
+    Zero(q);
+    errnum = mblBadLength;
+    return false;
+  }
+  const bool tooFew = plan.k >= plan.rows;
+  if (tooFew && !fullLists) {  // nobody sees the lists: skip the search
+    Zero(q);
+    errnum = mblTooFewRows;
+    return false;
+  }
+  s.q = q;
+  s.leaveOut = leaveOut;
+  s.len = fullLists ? MaxNearestNb : plan.k;
+  s.wantWidth = plan.model == TMBLLocalModel::mblLMWgtGauss && !tooFew;
+  s.n = s.sumD = s.sumD2 = 0.0L;
+  std::fill_n(s.dist.begin(), s.len, NoDistance);
+  std::fill_n(s.nix.begin(), s.len, 0);
+  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
+    const TPlan::Input& in = plan.inputs[c];
+    double a = q[static_cast<std::size_t>(in.col - 1)];
+    if (in.scaling == TScaling::Centre) a = a - in.mean;
+    if (in.scaling == TScaling::Standardize) a = (a - in.mean) / in.sd;
+    s.qa[c] = a;
+  }
+  s.active = true;
+  return true;
+}
+
+void SearchGroup(const TPlan& plan, TScratch& w, std::size_t count) {
+  const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
+                                     [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
+  const bool wide = WideKernels();
+  for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
+    const int rows = std::min(BlockRows, plan.rows - r0);
+    if (prefilter) ToSingle(plan, w.single.data(), r0, rows);
+    for (std::size_t g = 0; g < count; ++g) {
+      TSlot& s = w.slots[g];
+      if (!s.active) continue;
+      // The search opens with a selection among the first rows, which sets a close bound at
+      // once (the Gaussian model's pass over all distances does the same itself).
+      int first = 0;
+      if (r0 == 0 && !s.wantWidth) {
+        first = std::min(rows, SelectRows);
+        DistanceSums(w.sum.data(), first, 0, plan.inputs.data(), static_cast<int>(plan.inputs.size()), s.qa.data(),
+                     plan.manhattan);
+        SelectNearest(s, w, w.sum.data(), !plan.manhattan, 0, first, wide);
+      }
+      if (first == rows) continue;
+      if (prefilter && Prefilterable(plan, s)) {
+        ScanPrefiltered(plan, s, w.single.data() + first, r0 + first, rows - first, wide);
+      } else {
+        ScanBlock(plan, w, s, r0 + first, rows - first, wide);
+      }
+    }
+  }
+}
+
+void PreparePrefilter(TPlan& plan) {
+  plan.prefilter = plan.plain && !plan.inputs.empty() && plan.inputs.size() <= 3;
+  for (TPlan::Input& in : plan.inputs) {
+    double largest = 0.0;
+    for (int r = 0; r < plan.rows; ++r) largest = std::max(largest, std::fabs(in.data[r]));  // NaN is skipped
+    bool finite = true;
+    for (int r = 0; r < plan.rows && finite; ++r) finite = std::isfinite(in.data[r]);
+    in.maxAbs = largest;
+    plan.prefilter = plan.prefilter && finite && largest < MaxPrefilterValue;
+  }
+}
+
+}  // namespace zyl::detail
+
+namespace zyl {
+void SetWideKernels(bool allowed) { detail::gWideAllowed = allowed; }
+}  // namespace zyl

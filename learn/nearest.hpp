@@ -1,0 +1,111 @@
+// The learner's nearest-neighbour search: the plan of a query (columns, scaling, k), the lists
+// of the queries in flight, and the search through the table that fills them. Internal to the
+// learner.
+//
+// The search reads the table in blocks of BlockRows rows, each block once for a whole group of
+// queries. A query's lists start empty; the search opens with a selection among the first
+// SelectRows rows, which sets a close bound at once, and then offers a row only when its
+// distance is within the bound of the current last neighbour. Equal distances rank the higher
+// row nearer, as TMemBasedLearner documents.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "learn/membl.hpp"
+
+namespace zyl {
+
+namespace detail {
+inline constexpr int BlockRows = 2048;  // rows whose distances are computed in one pass
+inline constexpr int SelectRows = 256;  // rows among which a search selects its first neighbours
+static_assert(SelectRows + 64 <= BlockRows, "the candidate buffers take whole vectors past the last entry");
+
+// How an input column's training value is transformed before it is compared.
+enum class TScaling : std::uint8_t { None, Centre, Standardize };
+
+// One query in flight: its neighbour lists and distance statistics.
+struct TSlot {
+  TDoubleArray dist = TDoubleArray(MaxNearestNb);  // NearNDist
+  TIntArray nix = TIntArray(MaxNearestNb);         // NearNix
+  std::vector<double> qa;                          // the query's input values, scaled
+  std::span<double> q;
+  int leaveOut = 0, len = 0;
+  bool wantWidth = false, active = false;
+  long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
+};
+}  // namespace detail
+
+struct TMemBasedLearner::TPlan {
+  struct Column {
+    int col = 0;
+    const double* data = nullptr;  // the column's contiguous values
+    bool rounded = false;          // a category column, read rounded
+    // The value of row (1-based) as the table gives it; row 0, an unused list entry, reads 0.0.
+    [[nodiscard]] double At(int row) const {
+      if (row < 1) return 0.0;
+      const double v = data[row - 1];
+      return rounded ? std::nearbyint(v) : v;
+    }
+  };
+  struct Input : Column {
+    double maxAbs = 0.0;  // largest |value| (batches only)
+    detail::TScaling scaling = detail::TScaling::None;
+    double mean = 0.0, sd = 0.0;
+  };
+  std::vector<Input> inputs;
+  std::vector<Column> targets;
+  int cols = 0, rows = 0, k = 1;
+  bool manhattan = false;
+  bool plain = true;  // no input is rounded or scaled
+  bool prefilter = false;  // plain, 1..3 inputs, all of moderate size: float prefilter allowed
+  TMBLLocalModel model = TMBLLocalModel::mblLMAverage;
+  const TMatrix* stats = nullptr;
+};
+
+struct TMemBasedLearner::TScratch {
+  std::vector<detail::TSlot> slots;
+  std::vector<double> a, v, w, e, t, y, b;  // local regression
+  alignas(64) std::array<double, detail::BlockRows> sum{};
+  alignas(64) std::array<float, 3 * detail::BlockRows> single{};  // a block's plain inputs as floats
+  alignas(64) std::array<double, detail::BlockRows> candDist{};   // the opening selection's candidates
+  alignas(64) std::array<std::int32_t, detail::BlockRows> candRow{};
+
+  void Fit(const TPlan& plan, std::size_t group) {
+    const std::size_t p = plan.inputs.size(), n = p + 1;
+    const std::size_t m = std::max<std::size_t>(static_cast<std::size_t>(plan.k), n);
+    slots.resize(group);
+    for (detail::TSlot& s : slots) s.qa.resize(p);
+    a.resize(n * m);
+    v.resize(n * n);
+    w.resize(n);
+    e.resize(n);
+    t.resize(n);
+    b.resize(n);
+    y.resize(m);
+  }
+};
+
+namespace detail {
+
+inline void Zero(std::span<double> q) { std::fill(q.begin(), q.end(), 0.0); }
+
+// Sets up slot s for the query q (one entry per training column) leaving out row leaveOut:
+// false, with errnum set and q zeroed, when the query is answered without a search.
+bool StartQuery(const TMemBasedLearner::TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool fullLists,
+                int& errnum);
+
+// Searches the table for the active queries among w.slots[0 .. count).
+void SearchGroup(const TMemBasedLearner::TPlan& plan, TMemBasedLearner::TScratch& w, std::size_t count);
+
+// Decides whether a batch may use the float prefilter (plain inputs of moderate size) and notes
+// each input column's largest magnitude for its error bound.
+void PreparePrefilter(TMemBasedLearner::TPlan& plan);
+
+}  // namespace detail
+}  // namespace zyl
