@@ -105,6 +105,20 @@ BENCHMARK(BM_Grid)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The two target cases with the baseline kernels only, as on a processor without 512-bit
+// vectors (the results are the same).
+void BM_GridBaselineKernels(benchmark::State& state) {
+  SetWideKernels(false);
+  BM_Grid(state);
+  SetWideKernels(true);
+}
+BENCHMARK(BM_GridBaselineKernels)
+    ->ArgNames({"N", "k", "model", "batched"})
+    ->Args({100, 15, 0, 0})
+    ->Args({100000, 15, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The straightforward search for comparison: every row read through the table, its distance
 // inserted into the sorted 100-entry list, then the average of the first k (N = 100, k = 15).
 void BM_DemoStraightforward(benchmark::State& state) {
