@@ -491,8 +491,43 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
   }
 }
 
+// The opening of a search: the distance sums of its first n rows, then the selection. Plain
+// inputs (one to three, neither rounded nor scaled) are summed here in one pass, with the
+// arithmetic of DistanceSums.
+template <int P, bool Manhattan>
+inline void PlainSums(const TPlan& plan, const TSlot& s, double* sum, int n) {
+  const double* t[P];
+  double qa[P];
+  for (int c = 0; c < P; ++c) {
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].data;
+    qa[c] = s.qa[static_cast<std::size_t>(c)];
+  }
+  for (int j = 0; j < n; ++j) {
+    double v = Term<Manhattan>(qa[0] - t[0][j]);  // 0.0 + x = x for the non-negative terms
+    for (int c = 1; c < P; ++c) v += Term<Manhattan>(qa[c] - t[c][j]);
+    sum[j] = v;
+  }
+}
+
+template <class Isa>
+inline void Open(const TPlan& plan, TSlot& s, TScratch& w, int n) {
+  double* sum = w.sum.data();
+  const int nin = static_cast<int>(plan.inputs.size());
+  switch (plan.plain && nin >= 1 && nin <= 3 ? nin * 2 + (plan.manhattan ? 1 : 0) : 0) {
+    case 2: PlainSums<1, false>(plan, s, sum, n); break;
+    case 3: PlainSums<1, true>(plan, s, sum, n); break;
+    case 4: PlainSums<2, false>(plan, s, sum, n); break;
+    case 5: PlainSums<2, true>(plan, s, sum, n); break;
+    case 6: PlainSums<3, false>(plan, s, sum, n); break;
+    case 7: PlainSums<3, true>(plan, s, sum, n); break;
+    default: DistanceSums(sum, n, 0, plan.inputs.data(), nin, s.qa.data(), plan.manhattan); break;
+  }
+  SelectNearest<Isa>(s, w, sum, !plan.manhattan, 0, n);
+}
+
 // The kernels of both forms; flatten inlines the whole search into each of them.
 #define ZYL_FLAT __attribute__((flatten))
+ZYL_KERNEL ZYL_FLAT void OpenBaseline(const TPlan& plan, TSlot& s, TScratch& w, int n) { Open<TBaseline>(plan, s, w, n); }
 ZYL_KERNEL ZYL_FLAT void SelectNearestBaseline(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
   SelectNearest<TBaseline>(s, w, v, squared, r0, n);
 }
@@ -500,6 +535,7 @@ ZYL_KERNEL ZYL_FLAT void ScanPrefilteredBaseline(const TPlan& plan, TSlot& s, co
   ScanPrefilteredRows<TBaseline>(plan, s, single, r0, n);
 }
 #if ZYL_HAVE_WIDE
+ZYL_WIDE ZYL_FLAT void OpenWide(const TPlan& plan, TSlot& s, TScratch& w, int n) { Open<TWide>(plan, s, w, n); }
 ZYL_WIDE ZYL_FLAT void SelectNearestWide(TSlot& s, TScratch& w, const double* v, bool squared, int r0, int n) {
   SelectNearest<TWide>(s, w, v, squared, r0, n);
 }
@@ -525,6 +561,14 @@ void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, int r0,
 #endif
   (void)wide;
   SelectNearestBaseline(s, w, v, squared, r0, n);
+}
+
+void Open(const TPlan& plan, TSlot& s, TScratch& w, int n, bool wide) {
+#if ZYL_HAVE_WIDE
+  if (wide) return OpenWide(plan, s, w, n);
+#endif
+  (void)wide;
+  OpenBaseline(plan, s, w, n);
 }
 
 void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, int r0, int n, bool wide) {
@@ -627,9 +671,7 @@ void SearchGroup(const TPlan& plan, TScratch& w, std::size_t count) {
       int first = 0;
       if (r0 == 0 && !s.wantWidth) {
         first = std::min(rows, SelectRows);
-        DistanceSums(w.sum.data(), first, 0, plan.inputs.data(), static_cast<int>(plan.inputs.size()), s.qa.data(),
-                     plan.manhattan);
-        SelectNearest(s, w, w.sum.data(), !plan.manhattan, 0, first, wide);
+        Open(plan, s, w, first, wide);
       }
       if (first == rows) continue;
       if (prefilter && Prefilterable(plan, s)) {
