@@ -33,7 +33,8 @@ struct TBytes {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zyl;
   TBytes in{data, size};
-  const int cols = 1 + in.Byte() % 4, rows = 1 + in.Byte() % 40;
+  const int cols = 1 + in.Byte() % 4;
+  const int rows = 1 + (in.Byte() | in.Byte() << 8) % 300;  // past the search's opening selection
   TMemBasedLearner l;
   l.TrainData().Resize(cols, rows);
   for (int c = 1; c <= cols; ++c) {
