@@ -166,7 +166,7 @@ ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
   }
 }
 
-// Batches of plain inputs of moderate size: a float prefilter over 16 lanes, then the exact
+// Batches of plain inputs of moderate size: a float prefilter (16 rows per vector), then the exact
 // double distance for the rows it lets through. The prefilter is conservative: with u = 2⁻²⁴,
 // each float difference is within E_c = 2.0001·u·(|a_c| + max|t_c|) of the exact one, so the
 // float norm exceeds the exact one by at most ΣE_c (plus relative float rounding), and bound
