@@ -42,25 +42,32 @@ ZYL_INLINE inline double Term(double diff) {
   return Manhattan ? std::fabs(diff) : diff * diff;
 }
 
-template <bool Manhattan, bool Rounded, TScaling S>
-inline void AddColumn(double* sum, const double* t, int n, double a, double mean, double sd) {
-  for (int j = 0; j < n; ++j) {
-    double b = Rounded ? std::nearbyint(t[j]) : t[j];
-    if constexpr (S == TScaling::Centre) b = b - mean;
-    if constexpr (S == TScaling::Standardize) b = (b - mean) / sd;
-    sum[j] += Term<Manhattan>(a - b);
+// A training value as it is compared: rounded in a category column, then centred or
+// standardized as the scaling mode asks.
+template <bool Rounded, TScaling S>
+ZYL_INLINE inline double Transformed(double b, double mean, double sd) {
+  if constexpr (Rounded) b = std::nearbyint(b);
+  if constexpr (S == TScaling::Centre) b = b - mean;
+  if constexpr (S == TScaling::Standardize) b = (b - mean) / sd;
+  return b;
+}
+
+// Calls f.template operator()<Rounded, S>() for the input's transformation.
+template <class F>
+ZYL_INLINE inline void WithTransform(const TPlan::Input& in, F&& f) {
+  switch ((in.rounded ? 3 : 0) + static_cast<int>(in.scaling)) {
+    case 0: f.template operator()<false, TScaling::None>(); break;
+    case 1: f.template operator()<false, TScaling::Centre>(); break;
+    case 2: f.template operator()<false, TScaling::Standardize>(); break;
+    case 3: f.template operator()<true, TScaling::None>(); break;
+    case 4: f.template operator()<true, TScaling::Centre>(); break;
+    default: f.template operator()<true, TScaling::Standardize>(); break;
   }
 }
 
-template <bool Manhattan, bool Rounded>
-inline void AddColumn(double* sum, const double* t, int n, double a, const TPlan::Input& in) {
-  switch (in.scaling) {
-    case TScaling::None: AddColumn<Manhattan, Rounded, TScaling::None>(sum, t, n, a, 0.0, 1.0); break;
-    case TScaling::Centre: AddColumn<Manhattan, Rounded, TScaling::Centre>(sum, t, n, a, in.mean, 1.0); break;
-    case TScaling::Standardize:
-      AddColumn<Manhattan, Rounded, TScaling::Standardize>(sum, t, n, a, in.mean, in.sd);
-      break;
-  }
+template <bool Manhattan, bool Rounded, TScaling S>
+inline void AddColumn(double* sum, const double* t, int n, double a, double mean, double sd) {
+  for (int j = 0; j < n; ++j) sum[j] += Term<Manhattan>(a - Transformed<Rounded, S>(t[j], mean, sd));
 }
 
 // sum[0..n) := the distance sums of rows r0 + 1 .. r0 + n: Σ (a − b)² or Σ |a − b| over the input
@@ -69,13 +76,23 @@ ZYL_KERNEL void DistanceSums(double* sum, int n, int r0, const TPlan::Input* in,
                              const double* qa, bool manhattan) {
   std::fill(sum, sum + n, 0.0);
   for (int c = 0; c < nin; ++c) {
-    const double* t = in[c].data + r0;
-    if (manhattan) {
-      in[c].rounded ? AddColumn<true, true>(sum, t, n, qa[c], in[c]) : AddColumn<true, false>(sum, t, n, qa[c], in[c]);
-    } else {
-      in[c].rounded ? AddColumn<false, true>(sum, t, n, qa[c], in[c]) : AddColumn<false, false>(sum, t, n, qa[c], in[c]);
-    }
+    const double* t = in[c].From(r0);
+    WithTransform(in[c], [&]<bool Rounded, TScaling S>() {
+      if (manhattan) {
+        AddColumn<true, Rounded, S>(sum, t, n, qa[c], in[c].mean, in[c].sd);
+      } else {
+        AddColumn<false, Rounded, S>(sum, t, n, qa[c], in[c].mean, in[c].sd);
+      }
+    });
   }
+}
+
+// out[0..n) := the transformed values of rows r0 + 1 .. r0 + n of an input.
+ZYL_KERNEL void TransformRows(const TPlan::Input& in, int r0, int n, double* out) {
+  const double* t = in.From(r0);
+  WithTransform(in, [&]<bool Rounded, TScaling S>() {
+    for (int j = 0; j < n; ++j) out[j] = Transformed<Rounded, S>(t[j], in.mean, in.sd);
+  });
 }
 
 // sum[j] := √sum[j] (correctly rounded, as one at a time).
@@ -124,7 +141,7 @@ ZYL_INLINE inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
   const double* t[P];
   double qa[P];
   for (int c = 0; c < P; ++c) {
-    t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].From(r0);
     qa[c] = s.qa[static_cast<std::size_t>(c)];
   }
   double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
@@ -189,7 +206,7 @@ struct TPrefilter {
 
   ZYL_INLINE TPrefilter(const TPlan& plan, TSlot& slot, const float* single, int first) : s(slot), r0(first) {
     for (int c = 0; c < P; ++c) {
-      t[c] = plan.inputs[static_cast<std::size_t>(c)].data + r0;
+      t[c] = plan.inputs[static_cast<std::size_t>(c)].From(r0);
       tf[c] = single + c * BlockRows;
       qa[c] = s.qa[static_cast<std::size_t>(c)];
       qf[c] = static_cast<float>(qa[c]);
@@ -405,10 +422,27 @@ inline void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single
 // A block's plain input columns as floats, for the prefilter of every query of a group.
 ZYL_KERNEL void ToSingle(const TPlan& plan, float* single, int r0, int n) {
   for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
-    const double* t = plan.inputs[c].data + r0;
+    const double* t = plan.inputs[c].From(r0);
     float* f = single + c * BlockRows;
     for (int j = 0; j < n; ++j) f[j] = static_cast<float>(t[j]);
   }
+}
+
+// Whether the float prefilter may serve rows r0 + 1 .. r0 + n: one to three plain inputs, all
+// values there finite and of moderate size. Notes each input's largest magnitude over those rows
+// for the prefilter's error bound.
+bool PrefilterFits(TPlan& plan, int r0, int n) {
+  bool fits = plan.plain && !plan.inputs.empty() && plan.inputs.size() <= 3;
+  for (TPlan::Input& in : plan.inputs) {
+    const double* t = in.From(r0);
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(t[j]));  // NaN is skipped
+    bool finite = true;
+    for (int j = 0; j < n && finite; ++j) finite = std::isfinite(t[j]);
+    in.maxAbs = largest;
+    fits = fits && finite && largest < MaxPrefilterValue;
+  }
+  return fits;
 }
 
 bool Prefilterable(const TPlan& plan, const TSlot& s) {
@@ -499,7 +533,7 @@ inline void PlainSums(const TPlan& plan, const TSlot& s, double* sum, int n) {
   const double* t[P];
   double qa[P];
   for (int c = 0; c < P; ++c) {
-    t[c] = plan.inputs[static_cast<std::size_t>(c)].data;
+    t[c] = plan.inputs[static_cast<std::size_t>(c)].From(0);
     qa[c] = s.qa[static_cast<std::size_t>(c)];
   }
   for (int j = 0; j < n; ++j) {
@@ -656,12 +690,48 @@ bool StartQuery(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, 
   return true;
 }
 
-void SearchGroup(const TPlan& plan, TScratch& w, std::size_t count) {
-  const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
-                                     [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
+// The group's view of the table for scaled or category inputs: plain inputs whose values are
+// the block's transformed ones (TransformBlock), so that each row is transformed once for all
+// the group's queries instead of once per query. The arithmetic is unchanged.
+void MakeView(const TPlan& plan, TScratch& w) {
+  TPlan& view = w.view;
+  view.cols = plan.cols;
+  view.rows = plan.rows;
+  view.k = plan.k;
+  view.manhattan = plan.manhattan;
+  view.model = plan.model;
+  view.plain = true;
+  view.prefilter = false;
+  view.inputs.assign(plan.inputs.begin(), plan.inputs.end());
+  for (TPlan::Input& in : view.inputs) {
+    in.rounded = false;
+    in.scaling = TScaling::None;
+  }
+  w.transformed.resize(plan.inputs.size() * static_cast<std::size_t>(BlockRows));
+}
+
+void TransformBlock(const TPlan& plan, TScratch& w, int r0, int rows) {
+  for (std::size_t c = 0; c < plan.inputs.size(); ++c) {
+    double* out = w.transformed.data() + c * static_cast<std::size_t>(BlockRows);
+    TransformRows(plan.inputs[c], r0, rows, out);
+    w.view.inputs[c].data = out;
+    w.view.inputs[c].first = r0;
+  }
+  w.view.prefilter = PrefilterFits(w.view, r0, rows);
+}
+
+void SearchGroup(const TPlan& table, TScratch& w, std::size_t count) {
+  const auto active = std::count_if(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
+                                    [](const TSlot& s) { return s.active; });
+  const bool transform = !table.plain && active > 1;
+  if (transform) MakeView(table, w);
+  const TPlan& plan = transform ? w.view : table;
   const bool wide = WideKernels();
   for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
     const int rows = std::min(BlockRows, plan.rows - r0);
+    if (transform) TransformBlock(table, w, r0, rows);
+    const bool prefilter = std::any_of(w.slots.begin(), w.slots.begin() + static_cast<std::ptrdiff_t>(count),
+                                       [&](const TSlot& s) { return s.active && Prefilterable(plan, s); });
     if (prefilter) ToSingle(plan, w.single.data(), r0, rows);
     for (std::size_t g = 0; g < count; ++g) {
       TSlot& s = w.slots[g];
@@ -683,17 +753,7 @@ void SearchGroup(const TPlan& plan, TScratch& w, std::size_t count) {
   }
 }
 
-void PreparePrefilter(TPlan& plan) {
-  plan.prefilter = plan.plain && !plan.inputs.empty() && plan.inputs.size() <= 3;
-  for (TPlan::Input& in : plan.inputs) {
-    double largest = 0.0;
-    for (int r = 0; r < plan.rows; ++r) largest = std::max(largest, std::fabs(in.data[r]));  // NaN is skipped
-    bool finite = true;
-    for (int r = 0; r < plan.rows && finite; ++r) finite = std::isfinite(in.data[r]);
-    in.maxAbs = largest;
-    plan.prefilter = plan.prefilter && finite && largest < MaxPrefilterValue;
-  }
-}
+void PreparePrefilter(TPlan& plan) { plan.prefilter = PrefilterFits(plan, 0, plan.rows); }
 
 }  // namespace zyl::detail
 

@@ -54,9 +54,12 @@ struct TMemBasedLearner::TPlan {
     }
   };
   struct Input : Column {
+    int first = 0;        // the row index (0-based) at which data starts
     double maxAbs = 0.0;  // largest |value| (batches only)
     detail::TScaling scaling = detail::TScaling::None;
     double mean = 0.0, sd = 0.0;
+    // The values from row index r (0-based) on.
+    [[nodiscard]] const double* From(int r) const { return data + (r - first); }
   };
   std::vector<Input> inputs;
   std::vector<Column> targets;
@@ -75,6 +78,10 @@ struct TMemBasedLearner::TScratch {
   alignas(64) std::array<float, 3 * detail::BlockRows> single{};  // a block's plain inputs as floats
   alignas(64) std::array<double, detail::BlockRows> candDist{};   // the opening selection's candidates
   alignas(64) std::array<std::int32_t, detail::BlockRows> candRow{};
+  // A group's view of the table with scaled or category inputs: each block's inputs
+  // transformed once for all its queries.
+  TPlan view;
+  std::vector<double> transformed;
 
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;

@@ -329,12 +329,14 @@ TEST(MemBasedLearner, MahalanobisEqualsEuclidAndConstantColumnIsCentred) {
 
 // The batch gives exactly the results of ApplyModel query by query, for every model, distance
 // and scaling mode, with left-out rows, on one and on two threads, with and without the wide
-// kernels, on grid points (many equal distances) and on real-valued points.
+// kernels, on grid points (many equal distances) and on real-valued points with a category
+// input.
 TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   std::mt19937 gen(11);
   for (const bool grid : {true, false}) {
   TMemBasedLearner l;
   Load(l, RandomRows(grid ? 700 : 2300, gen, grid), {1, 1, 2});  // one and two passes of the search
+  if (!grid) l.TrainData().SetVarKind(2, 2);  // an ordinal input, read rounded
   std::vector<double> queries;
   std::vector<int> leave;
   for (int i = 0; i < 101; ++i) {
