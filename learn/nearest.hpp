@@ -5,8 +5,9 @@
 // The search reads the table in blocks of BlockRows rows, each block once for a whole group of
 // queries. A query's lists start empty; the search opens with a selection among the first
 // SelectRows rows, which sets a close bound at once, and then offers a row only when its
-// distance is within the bound of the current last neighbour. Equal distances rank the higher
-// row nearer, as TMemBasedLearner documents.
+// distance is within the bound of the current last neighbour. A group with scaled or category
+// inputs transforms each block once and searches it as plain inputs. Equal distances rank the
+// higher row nearer, as TMemBasedLearner documents.
 #pragma once
 
 #include <algorithm>
