@@ -100,13 +100,6 @@ ZYL_KERNEL void SquareRoots(double* sum, int n) {
   for (int j = 0; j < n; ++j) sum[j] = std::sqrt(sum[j]);
 }
 
-// How many of sum[0..n) are <= bound.
-ZYL_KERNEL int CountAtMost(const double* sum, int n, double bound) {
-  int count = 0;
-  for (int j = 0; j < n; ++j) count += sum[j] <= bound ? 1 : 0;
-  return count;
-}
-
 // A bound on the squared sum s that every s with √s <= d satisfies (√ is correctly rounded,
 // so s <= d²(1 + 2ε) up to the rounding of d² itself).
 ZYL_INLINE inline double SquaredBound(double d) {
@@ -132,24 +125,52 @@ ZYL_INLINE inline void Offer(TSlot& s, double d, int row) {
 
 ZYL_INLINE inline double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
 
+// One query against one to three plain input columns (neither rounded nor scaled) from row
+// index r0 on.
+template <int P, bool Manhattan>
+struct TPlainRows {
+  const double* t[P];
+  double qa[P];
+  ZYL_INLINE TPlainRows(const TPlan& plan, const TSlot& s, int r0) {
+    for (int c = 0; c < P; ++c) {
+      t[c] = plan.inputs[static_cast<std::size_t>(c)].From(r0);
+      qa[c] = s.qa[static_cast<std::size_t>(c)];
+    }
+  }
+  // The distance sum of row index j in column order, as DistanceSums forms it (0.0 + x = x for
+  // the non-negative terms, so the leading add of 0.0 is left out).
+  [[nodiscard]] ZYL_INLINE double Sum(int j) const {
+    double sum = Term<Manhattan>(qa[0] - t[0][j]);
+    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    return sum;
+  }
+};
+
+// Calls f.template operator()<P, Manhattan>() for a plan of one to three plain inputs; false,
+// calling nothing, for any other plan.
+template <class F>
+ZYL_INLINE inline bool WithPlainShape(const TPlan& plan, F&& f) {
+  const int nin = static_cast<int>(plan.inputs.size());
+  if (!plan.plain || nin < 1 || nin > 3) return false;
+  switch (nin * 2 + (plan.manhattan ? 1 : 0)) {
+    case 2: f.template operator()<1, false>(); break;
+    case 3: f.template operator()<1, true>(); break;
+    case 4: f.template operator()<2, false>(); break;
+    case 5: f.template operator()<2, true>(); break;
+    case 6: f.template operator()<3, false>(); break;
+    default: f.template operator()<3, true>(); break;
+  }
+  return true;
+}
+
 // The common case of one to three plain inputs (no rounding, no scaling), fused: the distance
 // sums of 64 rows at a time stay close at hand, and only rows within the bound of the current
 // last neighbour are looked at one by one. Same arithmetic, in the same order, as DistanceSums.
 template <int P, bool Manhattan>
 ZYL_INLINE inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
   constexpr int Chunk = 64;
-  const double* t[P];
-  double qa[P];
-  for (int c = 0; c < P; ++c) {
-    t[c] = plan.inputs[static_cast<std::size_t>(c)].From(r0);
-    qa[c] = s.qa[static_cast<std::size_t>(c)];
-  }
+  const TPlainRows<P, Manhattan> rows(plan, s, r0);
   double bound = BoundOf(Manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
-  const auto sumOf = [&](int j) ZYL_INLINE {  // 0.0 + x = x for the non-negative terms: no add of 0.0
-    double sum = Term<Manhattan>(qa[0] - t[0][j]);
-    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
-    return sum;
-  };
   const auto offer = [&](int j, double sum) ZYL_INLINE {
     const int row = r0 + j + 1;
     if (!(sum <= bound) || row == s.leaveOut) return;
@@ -163,24 +184,18 @@ ZYL_INLINE inline void ScanPlain(const TPlan& plan, TSlot& s, int r0, int n) {
     double sum[Chunk];
     std::int64_t hits = 0;  // as wide as a double lane: no narrowing in the vector loop
     for (int i = 0; i < Chunk; ++i) {
-      sum[i] = sumOf(j + i);
+      sum[i] = rows.Sum(j + i);
       hits += sum[i] <= bound ? 1 : 0;
     }
     if (hits == 0) continue;
     for (int i = 0; i < Chunk; ++i) offer(j + i, sum[i]);
   }
-  for (; j < n; ++j) offer(j, sumOf(j));
+  for (; j < n; ++j) offer(j, rows.Sum(j));
 }
 
-ZYL_KERNEL void ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
-  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
-    case 2: ScanPlain<1, false>(plan, s, r0, n); break;
-    case 3: ScanPlain<1, true>(plan, s, r0, n); break;
-    case 4: ScanPlain<2, false>(plan, s, r0, n); break;
-    case 5: ScanPlain<2, true>(plan, s, r0, n); break;
-    case 6: ScanPlain<3, false>(plan, s, r0, n); break;
-    default: ScanPlain<3, true>(plan, s, r0, n); break;
-  }
+// False, scanning nothing, unless the plan has one to three plain inputs.
+ZYL_KERNEL bool ScanPlainRows(const TPlan& plan, TSlot& s, int r0, int n) {
+  return WithPlainShape(plan, [&]<int P, bool Manhattan>() ZYL_INLINE { ScanPlain<P, Manhattan>(plan, s, r0, n); });
 }
 
 // Batches of plain inputs of moderate size: a float prefilter (16 rows per vector), then the exact
@@ -197,20 +212,18 @@ struct TPrefilter {
   static constexpr double u = 0x1.0p-24;
   TSlot& s;
   int r0;
-  const double* t[P];
+  TPlainRows<P, Manhattan> exact;
   const float* tf[P];
-  double qa[P];
   float qf[P];
   double slack = 0.0, bound = 0.0;
   float filter = 0.0f;
 
-  ZYL_INLINE TPrefilter(const TPlan& plan, TSlot& slot, const float* single, int first) : s(slot), r0(first) {
+  ZYL_INLINE TPrefilter(const TPlan& plan, TSlot& slot, const float* single, int first)
+      : s(slot), r0(first), exact(plan, slot, first) {
     for (int c = 0; c < P; ++c) {
-      t[c] = plan.inputs[static_cast<std::size_t>(c)].From(r0);
       tf[c] = single + c * BlockRows;
-      qa[c] = s.qa[static_cast<std::size_t>(c)];
-      qf[c] = static_cast<float>(qa[c]);
-      slack += 2.0001 * u * (std::fabs(qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
+      qf[c] = static_cast<float>(exact.qa[c]);
+      slack += 2.0001 * u * (std::fabs(exact.qa[c]) + plan.inputs[static_cast<std::size_t>(c)].maxAbs);
     }
     slack = slack * 1.01 + 1e-40;  // and float subnormals are absolute, not relative
     Update();
@@ -234,8 +247,7 @@ struct TPrefilter {
   }
   ZYL_INLINE void Offer(int j) {
     const int row = r0 + j + 1;
-    double sum = Term<Manhattan>(qa[0] - t[0][j]);
-    for (int c = 1; c < P; ++c) sum += Term<Manhattan>(qa[c] - t[c][j]);
+    const double sum = exact.Sum(j);
     if (!(sum <= bound) || row == s.leaveOut) return;
     const double d = Manhattan ? sum : std::sqrt(sum);
     if (d > s.dist[static_cast<std::size_t>(s.len - 1)]) return;
@@ -309,6 +321,9 @@ struct TBaseline {
     return mask;
   }
 };
+
+// How many of sum[0..n) are <= bound, for the plain scan of a block.
+ZYL_KERNEL int CountAtMost(const double* sum, int n, double bound) { return TBaseline::CountAtMost(sum, n, bound); }
 
 #if ZYL_HAVE_WIDE
 struct TWide {
@@ -409,14 +424,9 @@ inline void ScanPrefiltered(const TPlan& plan, TSlot& s, const float* single, in
 
 template <class Isa>
 inline void ScanPrefilteredRows(const TPlan& plan, TSlot& s, const float* single, int r0, int n) {
-  switch (static_cast<int>(plan.inputs.size()) * 2 + (plan.manhattan ? 1 : 0)) {
-    case 2: ScanPrefiltered<Isa, 1, false>(plan, s, single, r0, n); break;
-    case 3: ScanPrefiltered<Isa, 1, true>(plan, s, single, r0, n); break;
-    case 4: ScanPrefiltered<Isa, 2, false>(plan, s, single, r0, n); break;
-    case 5: ScanPrefiltered<Isa, 2, true>(plan, s, single, r0, n); break;
-    case 6: ScanPrefiltered<Isa, 3, false>(plan, s, single, r0, n); break;
-    default: ScanPrefiltered<Isa, 3, true>(plan, s, single, r0, n); break;
-  }
+  WithPlainShape(plan, [&]<int P, bool Manhattan>() ZYL_INLINE {
+    ScanPrefiltered<Isa, P, Manhattan>(plan, s, single, r0, n);
+  });
 }
 
 // A block's plain input columns as floats, for the prefilter of every query of a group.
@@ -528,34 +538,14 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
 // The opening of a search: the distance sums of its first n rows, then the selection. Plain
 // inputs (one to three, neither rounded nor scaled) are summed here in one pass, with the
 // arithmetic of DistanceSums.
-template <int P, bool Manhattan>
-inline void PlainSums(const TPlan& plan, const TSlot& s, double* sum, int n) {
-  const double* t[P];
-  double qa[P];
-  for (int c = 0; c < P; ++c) {
-    t[c] = plan.inputs[static_cast<std::size_t>(c)].From(0);
-    qa[c] = s.qa[static_cast<std::size_t>(c)];
-  }
-  for (int j = 0; j < n; ++j) {
-    double v = Term<Manhattan>(qa[0] - t[0][j]);  // 0.0 + x = x for the non-negative terms
-    for (int c = 1; c < P; ++c) v += Term<Manhattan>(qa[c] - t[c][j]);
-    sum[j] = v;
-  }
-}
-
 template <class Isa>
 inline void Open(const TPlan& plan, TSlot& s, TScratch& w, int n) {
   double* sum = w.sum.data();
-  const int nin = static_cast<int>(plan.inputs.size());
-  switch (plan.plain && nin >= 1 && nin <= 3 ? nin * 2 + (plan.manhattan ? 1 : 0) : 0) {
-    case 2: PlainSums<1, false>(plan, s, sum, n); break;
-    case 3: PlainSums<1, true>(plan, s, sum, n); break;
-    case 4: PlainSums<2, false>(plan, s, sum, n); break;
-    case 5: PlainSums<2, true>(plan, s, sum, n); break;
-    case 6: PlainSums<3, false>(plan, s, sum, n); break;
-    case 7: PlainSums<3, true>(plan, s, sum, n); break;
-    default: DistanceSums(sum, n, 0, plan.inputs.data(), nin, s.qa.data(), plan.manhattan); break;
-  }
+  const bool plain = WithPlainShape(plan, [&]<int P, bool Manhattan>() ZYL_INLINE {
+    const TPlainRows<P, Manhattan> rows(plan, s, 0);
+    for (int j = 0; j < n; ++j) sum[j] = rows.Sum(j);
+  });
+  if (!plain) DistanceSums(sum, n, 0, plan.inputs.data(), static_cast<int>(plan.inputs.size()), s.qa.data(), plan.manhattan);
   SelectNearest<Isa>(s, w, sum, !plan.manhattan, 0, n);
 }
 
@@ -639,10 +629,7 @@ void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count, bool
       if (sum[j] <= s.dist[static_cast<std::size_t>(s.len - 1)] && r0 + j + 1 != s.leaveOut) Offer(s, sum[j], r0 + j + 1);
     return;
   }
-  if (plan.plain && nin >= 1 && nin <= 3) {
-    ScanPlainRows(plan, s, r0, count);
-    return;
-  }
+  if (ScanPlainRows(plan, s, r0, count)) return;
   // Most rows lie beyond the current last neighbour: count the candidates first.
   double bound = BoundOf(plan.manhattan, s.dist[static_cast<std::size_t>(s.len - 1)]);
   DistanceSums(sum, count, r0, in, nin, s.qa.data(), plan.manhattan);

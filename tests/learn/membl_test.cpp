@@ -146,6 +146,21 @@ TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
   }
 }
 
+// The learner's Average estimates at 12 queries (every fourth leaving a row out) against the
+// average of the brute-force neighbours, summed nearest first.
+void ExpectBruteForceAverages(TMemBasedLearner& l, const std::vector<Row>& data, int k) {
+  for (int i = 0; i < 12; ++i) {
+    const Row q = {i * 0.61, 9.0 - i * 0.83, 0.0};
+    const int leave = i % 4 == 0 ? 1 + i * 5 : 0;
+    Row v = q;
+    ASSERT_EQ(l.ApplyModel(v, leave, 0), 0);
+    const auto ref = BruteForce(l, data, q, leave);
+    double sum = 0.0;
+    for (int n = 0; n < k; ++n) sum += data[static_cast<std::size_t>(-ref[static_cast<std::size_t>(n)].second - 1)][2];
+    EXPECT_EQ(v[2], sum / k) << "query " << i;
+  }
+}
+
 // Without a handler the learner keeps only the k nearest rows; its estimate must still be the
 // average of exactly the brute-force neighbours, summed nearest first. Every target differs, so
 // a wrong or missing neighbour changes the estimate. Covers tables smaller and larger than one
@@ -154,35 +169,28 @@ TEST(MemBasedLearner, NeighbourListsMatchBruteForce) {
 TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
   std::mt19937 gen(21);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  for (const bool wide : {true, false})
-  for (const int rows : {70, 100, 333, 2600})
-    for (const bool grid : {true, false}) {
-      std::vector<Row> data = RandomRows(rows, gen, grid);
-      for (Row& r : data) r[2] = u(gen);
-      for (const auto scaling : {TMBLScalingMode::mblStandardized, TMBLScalingMode::mblUnscaled}) {
-        if (scaling == TMBLScalingMode::mblUnscaled) data[static_cast<std::size_t>(rows / 3)][0] = std::nan("");
-        TMemBasedLearner l;
-        Load(l, data, {1, 1, 2});
-        for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
-          for (const int k : {1, 4, 15, 40, 99}) {
-            if (k >= rows - 1) continue;
-            l.SetDistMode(dist);
-            l.SetScalingMode(scaling);
-            l.SetNumNearestNb(k);
-            SetWideKernels(wide);
-            for (int i = 0; i < 12; ++i) {
-              const Row q = {i * 0.61, 9.0 - i * 0.83, 0.0};
-              const int leave = i % 4 == 0 ? 1 + i * 5 : 0;
-              Row v = q;
-              ASSERT_EQ(l.ApplyModel(v, leave, 0), 0);
-              const auto ref = BruteForce(l, data, q, leave);
-              double sum = 0.0;
-              for (int n = 0; n < k; ++n) sum += data[static_cast<std::size_t>(-ref[static_cast<std::size_t>(n)].second - 1)][2];
-              EXPECT_EQ(v[2], sum / k) << rows << " rows, k " << k << ", query " << i << ", wide " << wide;
+  for (const bool wide : {true, false}) {
+    SetWideKernels(wide);
+    for (const int rows : {70, 100, 333, 2600})
+      for (const bool grid : {true, false}) {
+        std::vector<Row> data = RandomRows(rows, gen, grid);
+        for (Row& r : data) r[2] = u(gen);
+        for (const auto scaling : {TMBLScalingMode::mblStandardized, TMBLScalingMode::mblUnscaled}) {
+          if (scaling == TMBLScalingMode::mblUnscaled) data[static_cast<std::size_t>(rows / 3)][0] = std::nan("");
+          TMemBasedLearner l;
+          Load(l, data, {1, 1, 2});
+          l.SetScalingMode(scaling);
+          for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
+            for (const int k : {1, 4, 15, 40, 99}) {
+              if (k >= rows - 1) continue;
+              SCOPED_TRACE(testing::Message() << rows << " rows, k " << k << ", wide " << wide);
+              l.SetDistMode(dist);
+              l.SetNumNearestNb(k);
+              ExpectBruteForceAverages(l, data, k);
             }
-          }
+        }
       }
-    }
+  }
   SetWideKernels(true);
 }
 
