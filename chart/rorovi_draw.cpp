@@ -8,6 +8,7 @@
 #include "base/marks.hpp"
 #include "base/rounding.hpp"
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 #include "color/zylcolors.hpp"
 
 namespace zyl {
@@ -480,13 +481,7 @@ void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLo
   std::string text = Item.LineWidthOrText < 1 ? std::string(Item.ShortText.View()) : LongTexts.Text(Item.LineWidthOrText);
   if (OnBeforeRenderText) OnBeforeRenderText(this, text, Index, IsAnnotation);
 
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.emplace_back(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string_view> lines = rorovi_detail::SplitLines(text);
   std::vector<int> widths;
   int w = 0;
   for (std::string_view l : lines) w = std::max(w, widths.emplace_back(c.TextWidth(l)));
