@@ -2,6 +2,7 @@
 // layers, range setting and fitting, the range history, margins, bounds and standard layouts.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/rounding.hpp"
@@ -326,10 +327,18 @@ void TCustomROrovi::CalcScaleFactors() {
 
 namespace {
 
-int PixelOf(long double v) {
+// Clamped into +-2147483647 and rounded half to even. Adding and taking away 1.5 * 2^63 rounds
+// an extended value of magnitude below 2^62 to an integer in the default rounding mode, without
+// a library call.
+inline int PixelOf(long double v) {
   constexpr long double lim = 2147483647.0L;
+  if (v > -lim && v < lim) {
+    static_assert(std::numeric_limits<long double>::digits == 64, "extended precision expected");
+    constexpr long double shift = 0x1.8p63L;
+    return static_cast<int>((v + shift) - shift);
+  }
   if (std::isnan(v)) return 0;
-  return Round(std::clamp(v, -lim, lim));
+  return v < 0 ? -2147483647 : 2147483647;
 }
 
 }  // namespace
@@ -350,6 +359,19 @@ void TCustomROrovi::WorldToPixel(int Layer, double X, double Y, int& PX, int& PY
     PY = PixelOf(f.ky * std::log(static_cast<long double>(Y)) + f.dy);
   else
     PY = ay.FRangeHigh < ay.FRangeLow ? 0 : Height();
+}
+
+// World point of Layer, or pixels per axis, as a chart-area pixel.
+TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const {
+  TPoint p;
+  if (!PixelX || !PixelY) {
+    WorldToPixel(Layer, X, Y, p.X, p.Y);
+    p.X = std::clamp(p.X, -30000, 30000) - FMarginLeft;
+    p.Y = std::clamp(p.Y, -30000, 30000) - FMarginTop;
+  }
+  if (PixelX) p.X = PixelOf(X);
+  if (PixelY) p.Y = PixelOf(Y);
+  return {std::clamp(p.X, -30000, 30000), std::clamp(p.Y, -30000, 30000)};
 }
 
 void TCustomROrovi::PixelToWorld(int Layer, int PX, int PY, double& X, double& Y) const {
