@@ -423,6 +423,18 @@ TEST_F(ChartMouse, CursorsAreRegisteredAndFollowTheAction) {
   EXPECT_EQ(host.Cursor(), crChartZoomDrag);
 }
 
+TEST_F(ChartMouse, CopyTakesTheWheelSwitchAndTheMouseEvents) {
+  chart.SetMouseWheelZoom(true);
+  chart.SetMouseAction(maPan);
+  TROrovi copy{nullptr, &host};
+  copy.Assign(chart);
+  EXPECT_TRUE(copy.MouseWheelZoom());
+  EXPECT_EQ(copy.MouseAction(), maPan);
+  ASSERT_TRUE(copy.OnZoomPan);
+  copy.OnZoomPan(&copy);
+  EXPECT_EQ(zoomPans, 1);
+}
+
 TEST_F(ChartMouse, DialogKeysAreArrowsAndTab) {
   EXPECT_EQ(chart.WantedDialogKeys(), (TDialogKeys{TDialogKey::dkArrows, TDialogKey::dkTab}));
 }
