@@ -31,19 +31,47 @@ bool IsVertical(TScaleType t) { return t == TScaleType::sctYL || t == TScaleType
 // Snaps a pan grid low end: truncated to a multiple of Step, plus Offset (no grid for Step <= 0).
 double Snap(double v, double Step, double Offset) { return Step > 0 ? Int(v / Step) * Step + Offset : v; }
 
-// Runs f with painting suppressed and restores the previous state afterwards (which paints when
-// it was clear), also when f throws.
+// Painting suppressed from the first Begin until Finish, which restores the previous state (and so
+// paints once when it was clear); a batch that never began paints nothing. Leaving by an exception
+// restores the state too.
+class TPaintBatch {
+public:
+  explicit TPaintBatch(TCustomROrovi& Chart) : FChart(Chart), FWas(Chart.PaintSuppressed()) {}
+  TPaintBatch(const TPaintBatch&) = delete;
+  TPaintBatch& operator=(const TPaintBatch&) = delete;
+  ~TPaintBatch() {
+    if (!FBegun) return;
+    try {
+      FChart.SuppressPaint(FWas);
+    } catch (...) {  // the exception that is already leaving matters more than a failed repaint
+    }
+  }
+  void Begin() {
+    if (FBegun) return;
+    FBegun = true;
+    FChart.SuppressPaint(true);
+  }
+  [[nodiscard]] bool Begun() const { return FBegun; }
+  void Finish() {
+    if (!FBegun) return;
+    FBegun = false;
+    FChart.SuppressPaint(FWas);
+  }
+
+private:
+  TCustomROrovi& FChart;
+  bool FWas;
+  bool FBegun = false;
+};
+
+// Runs f with painting suppressed; the previous state returns afterwards (painting once when it
+// was clear).
 template <class F>
 void WithPaintSuppressed(TCustomROrovi& Chart, F&& f) {
-  const bool was = Chart.PaintSuppressed();
-  Chart.SuppressPaint(true);
-  try {
-    f();
-  } catch (...) {
-    Chart.SuppressPaint(was);
-    throw;
-  }
-  Chart.SuppressPaint(was);
+  TPaintBatch batch(Chart);
+  batch.Begin();
+  f();
+  batch.Finish();
 }
 
 // Whether the pixel coordinate v lies in the band of an axis at ScalePos p outside the chart-area
@@ -265,23 +293,23 @@ void TCustomROrovi::DragAxes(TShiftState Shift, int X, int Y) {
     return inBand && DragRange(a.MouseAction(), IsVertical(a.ScaleType()), a.Logarithmic(), g, X, Y, FMouse.Start.X,
                                FMouse.Start.Y, a.RangeLow(), a.RangeHigh(), start[k], start[k + 1], lo, hi);
   };
-  bool changed = false;
-  WithPaintSuppressed(*this, [&] {
-    for (int n = 1; n <= NumLayers; ++n) {
-      const auto& start = FMouse.StartRanges[static_cast<std::size_t>(n - 1)];
-      const TScaleProps &x = ScaleX(n), &y = ScaleY(n);
-      double lo = 0, hi = 0;
-      if (drag(x, false, start, lo, hi)) {
-        SetJoinedRange(n, false, true, lo, y.RangeLow(), hi, y.RangeHigh());
-        changed = true;
-      }
-      if (drag(y, true, start, lo, hi)) {
-        SetJoinedRange(n, false, true, x.RangeLow(), lo, x.RangeHigh(), hi);
-        changed = true;
-      }
+  TPaintBatch batch(*this);  // begins with the first range that changes
+  for (int n = 1; n <= NumLayers; ++n) {
+    const auto& start = FMouse.StartRanges[static_cast<std::size_t>(n - 1)];
+    const TScaleProps &x = ScaleX(n), &y = ScaleY(n);
+    double lo = 0, hi = 0;
+    if (drag(x, false, start, lo, hi)) {
+      batch.Begin();
+      SetJoinedRange(n, false, true, lo, y.RangeLow(), hi, y.RangeHigh());
     }
-  });
-  if (changed) RaiseZoomPan();
+    if (drag(y, true, start, lo, hi)) {
+      batch.Begin();
+      SetJoinedRange(n, false, true, x.RangeLow(), lo, x.RangeHigh(), hi);
+    }
+  }
+  if (!batch.Begun()) return;
+  batch.Finish();
+  RaiseZoomPan();
 }
 
 // ---- Chart-wide drags -----------------------------------------------------------------------------
@@ -497,34 +525,29 @@ void TCustomROrovi::FinishBand(TMouseButton Button) {
     const bool ascending = a.RangeLow() < a.RangeHigh(), descending = a.RangeLow() > a.RangeHigh();
     if ((v2 < v1 && ascending) || (v2 > v1 && descending)) std::swap(v1, v2);
   };
-  const bool was = PaintSuppressed();
-  SuppressPaint(true);
-  try {
-    for (int n = 1; n <= NumLayers; ++n) {
-      if (!LayerVisible(n)) continue;
-      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      PixelToWorld(n, s.X, s.Y, x1, y1);
-      PixelToWorld(n, e.X, e.Y, x2, y2);
-      if (ordered) {
-        order(ScaleX(n), x1, x2);
-        order(ScaleY(n), y1, y2);
-      }
-      switch (FMouseAction) {
-        case maRubberBand:
-          if (OnRubberBand) OnRubberBand(this, n, x1, y1, x2, y2);
-          break;
-        case maSelectRect:
-          if (OnSelectRect) OnSelectRect(this, n, x1, y1, x2, y2);
-          break;
-        default: SetJoinedRange(n, true, false, x1, y1, x2, y2); break;
-      }
+  TPaintBatch batch(*this);
+  batch.Begin();
+  for (int n = 1; n <= NumLayers; ++n) {
+    if (!LayerVisible(n)) continue;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    PixelToWorld(n, s.X, s.Y, x1, y1);
+    PixelToWorld(n, e.X, e.Y, x2, y2);
+    if (ordered) {
+      order(ScaleX(n), x1, x2);
+      order(ScaleY(n), y1, y2);
     }
-    RaiseZoomPan();
-  } catch (...) {
-    SuppressPaint(was);
-    throw;
+    switch (FMouseAction) {
+      case maRubberBand:
+        if (OnRubberBand) OnRubberBand(this, n, x1, y1, x2, y2);
+        break;
+      case maSelectRect:
+        if (OnSelectRect) OnSelectRect(this, n, x1, y1, x2, y2);
+        break;
+      default: SetJoinedRange(n, true, false, x1, y1, x2, y2); break;
+    }
   }
-  SuppressPaint(was);  // the repaint also removes the band
+  RaiseZoomPan();
+  batch.Finish();  // the repaint also removes the band
 }
 
 // ---- Cursor ---------------------------------------------------------------------------------------

@@ -62,8 +62,10 @@ TEST_F(ChartMouse, PanStartsAtTheFirstMoveAndFollowsTheStartState) {
   Move(100, 100);  // records the start, changes nothing
   ExpectRanges(Ranges(), {0, 10, 0, 10});
   EXPECT_EQ(zoomPans, 0);
+  const int presents = host.Presents;
   Move(110, 100);  // 10 pixels of 200 = 0.5 to the right: the picture follows
   ExpectRanges(Ranges(), {-0.5, 9.5, 0, 10});
+  EXPECT_EQ(host.Presents, presents + 1);  // one repaint per step
   Move(120, 110);  // relative to the start, not to the previous move
   ExpectRanges(Ranges(), {-1, 9, 0.5, 10.5});
   EXPECT_EQ(zoomPans, 2);  // once per move that pans
