@@ -74,10 +74,23 @@ void WithPaintSuppressed(TCustomROrovi& Chart, F&& f) {
   batch.Finish();
 }
 
-// Whether the pixel coordinate v lies in the band of an axis at ScalePos p outside the chart-area
-// edge Edge: beyond it (Outward) or before it, Depth pixels deep, bounds excluded.
-bool InBand(int v, int Edge, int p, int Depth, bool Outward) {
-  return Outward ? Edge + p < v && v < Edge + p + Depth : Edge - p - Depth < v && v < Edge - p;
+// Whether (X, Y) lies in the band of axis A of Chart: the strip just outside the chart-area edge
+// that the axis sits on, beyond its ScalePos, AxisBand pixels deep for y axes and XDepth pixels
+// for x axes, and along the axis between the margins (bounds excluded).
+bool InAxisBand(const TCustomROrovi& Chart, const TScaleProps& A, bool Vertical, int X, int Y, int XDepth) {
+  const int W = Chart.Width(), H = Chart.Height(), p = A.ScalePos();
+  // v beyond the edge (outward) or before it, Depth pixels deep.
+  auto band = [p](int v, int Edge, int Depth, bool Outward) {
+    return Outward ? Edge + p < v && v < Edge + p + Depth : Edge - p - Depth < v && v < Edge - p;
+  };
+  if (Vertical) {
+    const bool right = A.ScaleType() == TScaleType::sctYL;
+    return Chart.MarginTop() < Y && Y < H - Chart.MarginBottom() &&
+           band(X, right ? W - Chart.MarginRight() : Chart.MarginLeft(), AxisBand, right);
+  }
+  const bool bottom = A.ScaleType() == TScaleType::sctXT;
+  return Chart.MarginLeft() < X && X < W - Chart.MarginRight() &&
+         band(Y, bottom ? H - Chart.MarginBottom() : Chart.MarginTop(), XDepth, bottom);
 }
 
 // The candidate nearest so far: candidate 1 until a smaller distance is offered.
@@ -108,20 +121,10 @@ TPoint TCustomROrovi::ClampToChartArea(int X, int Y) const {
 }
 
 int TCustomROrovi::AxisAt(int X, int Y) const {
-  const int W = Width(), H = Height();
-  if (FMarginTop < Y && Y < H - FMarginBottom)
-    for (int n = 1; n <= NumLayers; ++n) {
-      const TScaleProps& a = ScaleY(n);
-      const bool right = a.ScaleType() == TScaleType::sctYL;
-      if (a.Visible() && InBand(X, right ? W - FMarginRight : FMarginLeft, a.ScalePos(), AxisBand, right)) return n;
-    }
-  if (FMarginLeft < X && X < W - FMarginRight)
-    for (int n = 1; n <= NumLayers; ++n) {
-      const TScaleProps& a = ScaleX(n);
-      const bool bottom = a.ScaleType() == TScaleType::sctXT;
-      if (a.Visible() && InBand(Y, bottom ? H - FMarginBottom : FMarginTop, a.ScalePos(), XAxisHitBand, bottom))
-        return -n;
-    }
+  for (int n = 1; n <= NumLayers; ++n)
+    if (ScaleY(n).Visible() && InAxisBand(*this, ScaleY(n), true, X, Y, AxisBand)) return n;
+  for (int n = 1; n <= NumLayers; ++n)
+    if (ScaleX(n).Visible() && InAxisBand(*this, ScaleX(n), false, X, Y, XAxisHitBand)) return -n;
   return 0;
 }
 
@@ -278,20 +281,13 @@ void TCustomROrovi::DragAxes(TShiftState Shift, int X, int Y) {
     return;
   }
   if (FMouse.BandActive) return;
-  const int W = Width(), H = Height();
-  const TDragGeometry g{FMarginLeft, FMarginRight, FMarginTop, FMarginBottom, W, H};
+  const TDragGeometry g{FMarginLeft, FMarginRight, FMarginTop, FMarginBottom, Width(), Height()};
   // While dragging, every axis with an action has its band, shown or not.
   auto drag = [&](const TScaleProps& a, bool vertical, const std::array<double, 4>& start, double& lo, double& hi) {
-    if (a.MouseAction() == maNone) return false;
-    const bool inBand = vertical ? FMarginTop < Y && Y < H - FMarginBottom &&
-                                       InBand(X, a.ScaleType() == TScaleType::sctYL ? W - FMarginRight : FMarginLeft,
-                                              a.ScalePos(), AxisBand, a.ScaleType() == TScaleType::sctYL)
-                                 : FMarginLeft < X && X < W - FMarginRight &&
-                                       InBand(Y, a.ScaleType() == TScaleType::sctXT ? H - FMarginBottom : FMarginTop,
-                                              a.ScalePos(), AxisBand, a.ScaleType() == TScaleType::sctXT);
     const std::size_t k = vertical ? 2 : 0;
-    return inBand && DragRange(a.MouseAction(), IsVertical(a.ScaleType()), a.Logarithmic(), g, X, Y, FMouse.Start.X,
-                               FMouse.Start.Y, a.RangeLow(), a.RangeHigh(), start[k], start[k + 1], lo, hi);
+    return a.MouseAction() != maNone && InAxisBand(*this, a, vertical, X, Y, AxisBand) &&
+           DragRange(a.MouseAction(), IsVertical(a.ScaleType()), a.Logarithmic(), g, X, Y, FMouse.Start.X,
+                     FMouse.Start.Y, a.RangeLow(), a.RangeHigh(), start[k], start[k + 1], lo, hi);
   };
   TPaintBatch batch(*this);  // begins with the first range that changes
   for (int n = 1; n <= NumLayers; ++n) {
