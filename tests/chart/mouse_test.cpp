@@ -121,18 +121,20 @@ TEST_F(ChartMouse, ZoomWindowDirections) {
     TMouseActMode action;
     TPoint from, to;
     std::vector<double> want;
+    bool xDescending = false;  // x from 10 at the left to 0 at the right
   };
-  // Pixel x 60 is world 0.5, x 160 is 5.5; pixel y 200 is world 1, y 100 is 6.
+  // Pixel x 60 is world 0.5 (9.5 descending), x 160 is 5.5 (4.5); pixel y 200 is world 1, y 100 is 6.
   const Case cases[] = {
       {maZoomWind, {60, 200}, {160, 100}, {0.5, 5.5, 1, 6}},     // lower left to upper right
       {maZoomWind, {60, 100}, {160, 200}, {0.5, 5.5, 6, 1}},     // upper left to lower right: y reversed
       {maZoomWind, {160, 100}, {60, 200}, {5.5, 0.5, 6, 1}},     // right to left reverses x too
       {maZoomWindPos, {60, 100}, {160, 200}, {0.5, 5.5, 1, 6}},  // always the axis direction
       {maZoomWindPos, {160, 200}, {60, 100}, {0.5, 5.5, 1, 6}},
+      {maZoomWindPos, {160, 200}, {60, 100}, {9.5, 4.5, 1, 6}, true},  // a descending axis stays so
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from.X * 1000 + c.from.Y);
-    chart.SetRange(1, 0, 0, 10, 10);
+    chart.SetRange(1, c.xDescending ? 10 : 0, 0, c.xDescending ? 0 : 10, 10);
     chart.SetMouseAction(c.action);
     zoomPans = 0;
     const int history = chart.RangeHistoryIndex();
