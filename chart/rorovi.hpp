@@ -30,6 +30,7 @@
 #include "base/zylbase.hpp"
 #include "platform/bitmap.hpp"
 #include "platform/control.hpp"
+#include "chart/cursors.hpp"
 #include "scale/scale.hpp"
 
 namespace zyl {
@@ -389,6 +390,25 @@ using TBeforeRenderCItemEvent =
     std::function<void(TObject* Sender, TrcChartItem& ChartItem, int Index, bool IsAnnotation)>;
 using TBeforeRenderTextEvent =
     std::function<void(TObject* Sender, std::string& Text, int Index, bool IsAnnotation)>;
+
+// ---- Mouse interaction: events and the rectangle pick (chart/rorovi_mouse.cpp) ------------------
+// A band ended with the left button: its corners in the world of Layer (LoX, LoY at the band
+// start for a rubber band; ordered along the axis directions for a selection rectangle).
+using TSelectRectEvent =
+    std::function<void(TObject* Sender, int Layer, double LoX, double LoY, double HiX, double HiY)>;
+// After every mouse move: whether it is inside the chart area, and its world position (DataLayer).
+using TMouseMoveInChartEvent =
+    std::function<void(TObject* Sender, bool InChart, TShiftState Shift, double rMousePosX, double rMousePosY)>;
+// Before a crosshair drag starts; (dx, dy) is the mouse's offset from the crosshair in pixels. A
+// handler that clears AllowMove keeps the crosshair where it is.
+using TBeforeCrossHMoveEvent =
+    std::function<void(TObject* Sender, TCrossHair& WhichCrossHair, int dx, int dy, bool& AllowMove)>;
+using TCrossHairMoveEvent = std::function<void(TObject* Sender, TCrossHair& WhichCrossHair)>;
+using TTextLabelMoveEvent = std::function<void(TObject* Sender, TTextLabel& WhichTextLabel)>;
+
+// The one-shot rectangle pick: armed by the application, dragged from the next left or middle
+// press to its release, then done; the right button returns it to idle at either step.
+enum class TRectPickState : std::uint8_t { rpIdle, rpArmed, rpDragging, rpDone };
 
 // ================================================================================================
 // The chart
@@ -898,6 +918,107 @@ private:
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
+
+  // ==============================================================================================
+  // Mouse interaction (chart/rorovi_mouse.cpp)
+  // ==============================================================================================
+public:
+  // MouseAction, MouseCursorFixed, MouseTraceColor, MouseTraceInvert and the pan grid are the
+  // plain settings above; per axis, TScaleProps::MouseAction drags on the axis band.
+
+  // Off by default. On: the wheel zooms a maPan or maZoomDrag chart about the pointer (10 % per
+  // notch, range history and limits applied, OnZoomPan), and Backspace steps back through the
+  // range history while the chart has the focus.
+  [[nodiscard]] bool MouseWheelZoom() const { return FMouse.WheelZoom; }
+  void SetMouseWheelZoom(bool v) { FMouse.WheelZoom = v; }
+  // Restores the newest saved ranges whose DataLayer ranges differ from the current ones (the
+  // next call goes further back, until a new range is saved); false when there is none.
+  // Raises OnZoomPan.
+  bool RangeHistoryBack();
+
+  // The rectangle pick. Arming (from any state; a rectangle being dragged is erased) waits for
+  // the next press; Cancel returns to idle. The corners are control pixels: corner 1 where the
+  // press was, corner 2 the latest mouse position clamped into the chart area; the end point
+  // is where the button was released (not clamped).
+  void ArmRectPick();
+  void CancelRectPick();
+  [[nodiscard]] TRectPickState RectPickState() const { return FMouse.PickState; }
+  [[nodiscard]] TPoint RectPickCorner1() const { return FMouse.Pick1; }
+  [[nodiscard]] TPoint RectPickCorner2() const { return FMouse.Pick2; }
+  [[nodiscard]] TPoint RectPickEnd() const { return FMouse.PickEnd; }
+
+  // World position (layer DataLayer) of the latest mouse move inside the chart area.
+  [[nodiscard]] double MouseWorldX() const { return FMouse.WorldX; }
+  [[nodiscard]] double MouseWorldY() const { return FMouse.WorldY; }
+
+  // Arrows and Tab reach a focused chart instead of moving a dialog's focus.
+  [[nodiscard]] TDialogKeys WantedDialogKeys() const override;
+
+  TZoomPanEvent OnZoomPan;  // after each mouse-driven range change
+  TSelectRectEvent OnRubberBand;
+  TSelectRectEvent OnSelectRect;
+  TMouseMoveInChartEvent OnMouseMoveInChart;
+  TBeforeCrossHMoveEvent OnBeforeCrossHairMove;
+  TCrossHairMoveEvent OnCrossHairMove;
+  TTextLabelMoveEvent OnTextLabelMove;
+
+protected:
+  void MouseMoveMessage(TShiftState Shift, int X, int Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  void MouseLeave() override;
+  bool MouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) override;
+  void KeyDown(TKey& Key, TShiftState Shift) override;
+  // Copies the mouse switch and the mouse events of Source (part of Assign).
+  void AssignMouse(const TCustomROrovi& Source);
+
+  // The axis under (X, Y): +n for layer n's y axis, -n for its x axis, 0 for none (visible axes
+  // only; y axes first).
+  [[nodiscard]] int AxisAt(int X, int Y) const;
+
+private:
+  struct TMouseState {
+    TPoint Last;              // latest mouse move, for the double click
+    bool DragActive = false;  // a drag has recorded its start state
+    TPoint Start;             // mouse position at the start of the drag
+    std::array<std::array<double, 4>, NumLayers> StartRanges{};  // x low, x high, y low, y high
+    bool BandActive = false;
+    TPoint BandStart, BandEnd;
+    int CrossHair = 0;   // picked crosshair 1..4, 0 = none
+    int TextLabel = 0;   // picked text label 1..50, 0 = none
+    bool DoubleClick = false;     // swallows the next press or release
+    bool InMoveMessage = false;   // re-entry guard of the raw mouse-move message
+    TRectPickState PickState = TRectPickState::rpIdle;
+    TPoint Pick1, Pick2, PickEnd;
+    double WorldX = 0.0, WorldY = 0.0;
+    bool CursorSet = false;  // this chart set the application cursor
+    bool WheelZoom = false;
+    int HistorySteps = 0;            // slots stepped back by RangeHistoryBack
+    TRangeHistorySlot HistoryNewest{};  // the newest slot when stepping began
+    int HistoryIndex = 0;
+  } FMouse;
+  // The four cursors are application cursors 1..4 from the chart's construction on.
+  bool FCursorsRegistered = RegisterChartCursors(Host());
+
+  [[nodiscard]] bool InChartArea(int X, int Y) const;
+  [[nodiscard]] TPoint ClampToChartArea(int X, int Y) const;
+  void RecordDragStart(int X, int Y);
+  void EndDrag();
+  void RaiseZoomPan();
+  void DragAxes(TShiftState Shift, int X, int Y);
+  void PanStep(int X, int Y);
+  void ZoomDragStep(int X, int Y);
+  void DragCrossHair(TShiftState Shift, int X, int Y);
+  void DragTextLabel(TShiftState Shift, int X, int Y);
+  void AddTracePoint(TShiftState Shift, int X, int Y);
+  void MoveBand(int X, int Y);
+  void FinishBand(TMouseButton Button);
+  void XorBand(bool Line, TPoint From, TPoint To);
+  void UpdateCursor(int X, int Y);
+  [[nodiscard]] int PickCrossHair(int X, int Y) const;
+  [[nodiscard]] int PickTextLabel(int X, int Y) const;
 };
 
 // The published chart.

@@ -560,6 +560,7 @@ void TCustomROrovi::Assign(const TPersistent& Source) {
     OnScalesRendered = s->OnScalesRendered, OnBeforeRenderOroviItem = s->OnBeforeRenderOroviItem;
     OnBeforeRenderText = s->OnBeforeRenderText, OnScaleTickDrawn = s->OnScaleTickDrawn;
     OnBeforeTickLabel = s->OnBeforeTickLabel;
+    AssignMouse(*s);
     SizeChartBitmap();
     ScalesChanged();
     CalcScaleFactors();

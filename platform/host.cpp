@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/cursor.hpp"
+
 namespace zyl {
 namespace {
 IHost* GDefaultHost = nullptr;
@@ -67,7 +69,7 @@ void TTestHost::AdvanceTime(int Ms) {
 
 bool TTestHost::LoadCursor(TCursor Id, const std::string& Name) {
   LoadedCursors[Id] = Name;
-  return true;
+  return FindCursorResource(Name) != nullptr;
 }
 
 void TTestHost::SetCursor(TCursor Cursor) {

@@ -31,7 +31,8 @@ public:
   // Stops the timer; unknown ids are ignored.
   virtual void StopTimer(int Id) = 0;
 
-  // Registers cursor Id (1..) from the program's resource image Name; false when not found.
+  // Registers cursor Id (1..) from the program's resource image Name (the cursor resources of
+  // platform/cursor.hpp); false when not found.
   virtual bool LoadCursor(TCursor Id, const std::string& Name) = 0;
   // The application-wide mouse cursor (crDefault, crCross or a registered id).
   virtual void SetCursor(TCursor Cursor) = 0;
@@ -103,7 +104,7 @@ public:
   int ProcessMessagesCalls = 0;
   std::vector<std::string> Messages;
   std::vector<TCursor> CursorHistory;  // every SetCursor
-  std::map<TCursor, std::string> LoadedCursors;
+  std::map<TCursor, std::string> LoadedCursors;  // every LoadCursor, found or not
 
 private:
   struct TTimer {

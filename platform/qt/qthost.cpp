@@ -112,6 +112,21 @@ std::string FromQString(const QString& Text) {
   return s;
 }
 
+QCursor ToQCursor(const TCursorImage& Image) {
+  QImage q(Image.Width(), Image.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < Image.Height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(q.scanLine(y));
+    for (int x = 0; x < Image.Width(); ++x) {
+      switch (Image.Pixel(x, y)) {
+        case TCursorImage::TPixel::Transparent: row[x] = qRgba(0, 0, 0, 0); break;
+        case TCursorImage::TPixel::Black: row[x] = qRgba(0, 0, 0, 255); break;
+        case TCursorImage::TPixel::White: row[x] = qRgba(255, 255, 255, 255); break;
+      }
+    }
+  }
+  return QCursor(QPixmap::fromImage(q), Image.HotX(), Image.HotY());
+}
+
 // ---- TQtControlWidget ------------------------------------------------------------------------
 
 TQtControlWidget::TQtControlWidget(TCustomControl& Control, TQtHost& Host, QWidget* Parent)
@@ -254,12 +269,16 @@ void TQtHost::StopTimer(int Id) {
 
 bool TQtHost::LoadCursor(TCursor Id, const std::string& Name) {
   const QPixmap image(QString::fromStdString(":/cursors/" + Name + ".png"));
-  if (image.isNull()) {
-    FCursors[Id] = QCursor(StandInCursor(Name));
-    return false;
+  if (!image.isNull()) {
+    FCursors[Id] = QCursor(image);
+    return true;
   }
-  FCursors[Id] = QCursor(image);
-  return true;
+  if (const TCursorImage* picture = FindCursorResource(Name)) {
+    FCursors[Id] = ToQCursor(*picture);
+    return true;
+  }
+  FCursors[Id] = QCursor(StandInCursor(Name));
+  return false;
 }
 
 void TQtHost::SetCursor(TCursor Cursor) {

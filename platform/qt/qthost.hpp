@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/cursor.hpp"
 #include "platform/host.hpp"
 
 class QTimer;
@@ -67,8 +68,10 @@ public:
   void ProcessMessages() override;
   int StartTimer(int IntervalMs, std::function<void()> Tick) override;
   void StopTimer(int Id) override;
-  // Cursor Name is read from the Qt resource ":/cursors/<Name>.png" (hot spot in the middle);
-  // without one, a standard Qt cursor of similar meaning stands in and false is returned.
+  // Cursor Name is read from the Qt resource ":/cursors/<Name>.png" (hot spot in the middle),
+  // else built from the cursor resource image of that name (platform/cursor.hpp) with its hot
+  // spot; without either, a standard Qt cursor of similar meaning stands in and false is
+  // returned.
   bool LoadCursor(TCursor Id, const std::string& Name) override;
   void SetCursor(TCursor Cursor) override;
   [[nodiscard]] TCursor Cursor() const override { return FCursor; }
@@ -94,6 +97,9 @@ private:
   TCursor FCursor = crDefault;
   bool FOverride = false;
 };
+
+// The Qt cursor showing Image, with its hot spot.
+[[nodiscard]] QCursor ToQCursor(const TCursorImage& Image);
 
 // Conversions between the library's Windows-1252 byte strings and Qt's Unicode strings
 // (characters outside Windows-1252 become '?').

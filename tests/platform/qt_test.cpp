@@ -8,18 +8,12 @@
 
 #include "platform/qt/qthost.hpp"
 #include "platform/qt/sketch.hpp"
+#include "platform/qt_app.hpp"
 
 namespace zyl {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_platform_qt";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");  // never a display
-  static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
-  return *app;
-}
+QApplication& App() { return TestApplication(); }
 
 class QtHost : public ::testing::Test {
 protected:
