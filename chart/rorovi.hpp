@@ -406,6 +406,8 @@ public:
   // Appends a mark to the current list (AnnotationMode), in world coordinates, with the current
   // attributes. Never repaints.
   void AddMark(std::uint8_t MarkType, double X, double Y);
+  // The same in coordinate mode Mode (cmWorld, or any other mode for chart-area pixels).
+  void AddMark(std::uint8_t MarkType, double X, double Y, std::uint8_t Mode);
   // Marks at (X[i], Y[i]) for i < min of the two sizes, one allocation at most.
   void AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y);
   // A move-to the first point and draw-tos through the others (world coordinates).

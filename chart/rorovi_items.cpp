@@ -55,6 +55,11 @@ void TCustomROrovi::AddMark(std::uint8_t MarkType, double X, double Y) {
   it.MarkType = MarkType;
 }
 
+void TCustomROrovi::AddMark(std::uint8_t MarkType, double X, double Y, std::uint8_t Mode) {
+  AddMark(MarkType, X, Y);
+  CurrentList().Items.back().CoordMode = Mode;
+}
+
 void TCustomROrovi::AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y) {
   const std::size_t n = std::min(X.size(), Y.size());
   if (n == 0) return;
