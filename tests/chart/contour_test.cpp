@@ -300,5 +300,29 @@ TEST_F(PlotFixture, AssignCopiesGridSettingsAndEventsButNotEnabled) {
   EXPECT_FALSE(copy.Enabled());
 }
 
+TEST_F(PlotFixture, MasksShowHoleClassColourAndInversionInThePlotBitmap) {
+  plot->SetNumPivotsY(4);
+  plot->OnEstimateZVal = [](TObject*, double, double, int i, int j, double& z, std::uint8_t& m) {
+    z = 0.0;  // entry 500 of 1000
+    if (i == 3 && j == 2) m = 1;
+    if (i == 2 && j == 3) m = 14;
+    if (i == 4 && j == 3) m = 255;
+  };
+  plot->SetNumPivotsX(5);
+  const TBitmap& b = plot->ChartBitmap();
+  const contour::TPlotMapping m = plot->PlotMapping(b);
+  auto at = [&](int i, int j) {
+    const double x = -5.2 + 2.6 * (i - 1), y = -5.2 + 10.4 / 3 * (j - 1);
+    return b.ScanLine(m.Row(y))[m.Column(x)];
+  };
+  const std::uint32_t surface = ColorToPixel(plot->SurfaceColors().GetColor(500));
+  EXPECT_EQ(at(2, 2), surface);
+  EXPECT_EQ(at(3, 2), ColorToPixel(plot->ChartColor()));  // hidden: the background shows
+  EXPECT_EQ(at(2, 3), ColorToPixel(0xFF0000));             // MaskColors entry 14, blue
+  EXPECT_EQ(at(4, 3), surface ^ 0xFFFFFFu);                // highlighted: inverted
+  EXPECT_EQ(b.ScanLine(0)[0], ColorToPixel(plot->ChartFrameColor()));
+  EXPECT_EQ(b.ScanLine(b.Height() - 1)[b.Width() - 1], ColorToPixel(plot->ChartFrameColor()));
+}
+
 }  // namespace
 }  // namespace zyl
