@@ -30,15 +30,24 @@ namespace {
 // pixels carry the red, green and blue bytes of the entry as they stand.
 class TPalette {
 public:
-  explicit TPalette(std::span<const TColor> Colors) : FPixels(Colors.size() + 1) {
+  explicit TPalette(std::span<const TColor> Colors) : FColors(Colors), FPixels(Colors.size() + 1) {
     for (std::size_t k = 0; k < Colors.size(); ++k) FPixels[k + 1] = ColorToPixel(Colors[k] & 0xFFFFFFu);
     FPixels[0] = FPixels[1];
+    FRunEnd.resize(FPixels.size());
+    for (std::size_t k = FPixels.size(); k-- > 0;)
+      FRunEnd[k] = k + 1 < FPixels.size() && FPixels[k + 1] == FPixels[k] ? FRunEnd[k + 1] : static_cast<int>(k);
   }
-  [[nodiscard]] int Size() const { return static_cast<int>(FPixels.size()) - 1; }
+  // Whether entries k1..k2 (k1 <= k2) all have one pixel value.
+  [[nodiscard]] bool OneRun(int k1, int k2) const { return FRunEnd[static_cast<std::size_t>(std::max(k1, 0))] >= k2; }
+  [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
   [[nodiscard]] std::uint32_t operator[](int k) const { return FPixels[static_cast<std::size_t>(std::max(k, 0))]; }
+  // The entry itself (held within 1..Size).
+  [[nodiscard]] TColor Color(int k) const { return FColors[static_cast<std::size_t>(std::clamp(k, 1, Size()) - 1)]; }
 
 private:
+  std::span<const TColor> FColors;
   std::vector<std::uint32_t> FPixels;
+  std::vector<int> FRunEnd;  // last entry of the run of equal pixels that entry k belongs to
 };
 
 // Columns c1..c2 of rows r1..r2 (all inside the bitmap); nothing when either range is reversed.
@@ -206,9 +215,12 @@ public:
   void Surface(const TAxisCells& Xs, int i, const TAxisCells& Ys, int j, const TCell& c) {
     const TAxisCell& cx = Xs[i];
     const TAxisCell& cy = Ys[j];
-    const int ka = SurfaceIndex(c.A);
-    if (ka == SurfaceIndex(c.B) && ka == SurfaceIndex(c.C) && ka == SurfaceIndex(c.D)) {
-      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[ka]);
+    // Four corners of one colour (not necessarily one entry: a banded gradient repeats colours)
+    // make one fill.
+    const TColor ca = FPal.Color(SurfaceIndex(c.A));
+    if (ca == FPal.Color(SurfaceIndex(c.B)) && ca == FPal.Color(SurfaceIndex(c.C)) &&
+        ca == FPal.Color(SurfaceIndex(c.D))) {
+      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[SurfaceIndex(c.A)]);
       return;
     }
     const int nx = cx.n, ny = cy.n;
@@ -217,6 +229,13 @@ public:
       const double zb = c.A + da * u, zt = c.B + db * u;
       const double dz = (zt - zb) / ny;
       std::uint32_t* sub = &FSub[static_cast<std::size_t>(u * ny)];
+      // z is monotone along a sub-column and so is its entry: when the first and the last
+      // sub-cell lie in one run of equal colours, so do all between.
+      const int k0 = SurfaceIndex(zb), k1 = SurfaceIndex(zb + dz * (ny - 1));
+      if (FPal.OneRun(std::min(k0, k1), std::max(k0, k1))) {
+        std::fill(sub, sub + ny, FPal[k0]);
+        continue;
+      }
       for (int v = 0; v < ny; ++v) sub[v] = FPal[SurfaceIndex(zb + dz * v)];
     }
     const int* colOwner = Xs.Owners(cx);
