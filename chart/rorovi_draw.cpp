@@ -8,6 +8,7 @@
 #include "base/marks.hpp"
 #include "base/rounding.hpp"
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 #include "color/zylcolors.hpp"
 
 namespace zyl {
@@ -57,19 +58,6 @@ void CoverCorners(TPoint& a, TPoint& b) {
 
 }  // namespace
 
-// World point of Layer, or pixels per axis, as a chart-area pixel.
-TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const {
-  TPoint p;
-  if (!PixelX || !PixelY) {
-    WorldToPixel(Layer, X, Y, p.X, p.Y);
-    p.X = ClampCoord(p.X) - FMarginLeft;
-    p.Y = ClampCoord(p.Y) - FMarginTop;
-  }
-  if (PixelX) p.X = Round(X);
-  if (PixelY) p.Y = Round(Y);
-  return ClampPoint(p);
-}
-
 void TCustomROrovi::ResetRenderer(TCanvas& c) {
   FRender.PenWidth = std::clamp<int>(FLineWidth, 0, MaxPenWidth);
   FRender.Current = {0, 0};
@@ -89,6 +77,9 @@ void TCustomROrovi::ResetRenderer(TCanvas& c) {
 void TCustomROrovi::PolyPoint(TCanvas& c, TPoint p) {
   std::vector<TPoint>& buf = FRender.Poly;
   if (buf.empty()) buf.push_back(FRender.Current);
+  // A solid zero-length segment draws nothing: repeated points are left out (dashed pens keep
+  // them, since each polyline restarts the dash pattern).
+  if (buf.back() == p && c.Pen.Style == TPenStyle::psSolid) return;
   buf.push_back(p);
   if (static_cast<int>(buf.size()) >= PolylineBufferSize) {
     FlushPolyline(c);
@@ -116,8 +107,13 @@ void TCustomROrovi::SetPen(TCanvas& c, const TrcChartItem& Item, bool Mono) {
 
 void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLongTextArray& LongTexts, int Index,
                                bool IsAnnotation, bool Mono) {
-  TrcChartItem it = Source;
-  if (it.PenStyle > TPenStyle::psInsideFrame) it.PenStyle = TPenStyle::psSolid;
+  if (Source.PenStyle > TPenStyle::psInsideFrame) {  // not a pen style: drawn solid
+    TrcChartItem copy = Source;
+    copy.PenStyle = TPenStyle::psSolid;
+    RenderItem(c, copy, LongTexts, Index, IsAnnotation, Mono);
+    return;
+  }
+  const TrcChartItem& it = Source;
   const std::uint8_t kind = it.ItemKind;
   const int layer = std::clamp(it.Layer, 1, NumLayers);
   const bool isText = kind == ikText || kind == ikTextOffset;
@@ -195,7 +191,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
           }
         }
       }
-      PaintMark(c, type, p.X, p.Y);
+      DrawMark(c, type, p.X, p.Y);
       return;
     }
     case ikLine: {
@@ -384,7 +380,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
           c.MoveTo(m.X - 3, p.Y), c.LineTo(m.X + 4, p.Y);
         }
       }
-      PaintMark(c, static_cast<std::uint8_t>(it.MarkType), m.X, m.Y);
+      DrawMark(c, static_cast<std::uint8_t>(it.MarkType), m.X, m.Y);
       return;
     }
     case ikOffsetLine: {
@@ -463,6 +459,63 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
   }
 }
 
+// Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp
+// cache; characters and everything else are drawn directly.
+void TCustomROrovi::DrawMark(TCanvas& c, std::uint8_t Type, int x, int y) {
+  constexpr int MaxStampPen = 4, Size = 48, Mid = Size / 2;
+  if (Type > 51 || c.IsPrinter() || c.Pen.Mode != TPenMode::pmCopy || c.Pen.Style != TPenStyle::psSolid ||
+      c.Pen.Width > MaxStampPen) {
+    PaintMark(c, Type, x, y);
+    return;
+  }
+  auto found = std::find_if(FStamps.begin(), FStamps.end(), [&](const TMarkStamp& s) {
+    return s.Type == Type && s.Pen == c.Pen && s.Brush == c.Brush;
+  });
+  if (found == FStamps.end()) {
+    // Drawn on a black and on a white square: a pixel that differs on either was written.
+    TMarkStamp s;
+    s.Type = Type, s.Pen = c.Pen, s.Brush = c.Brush;
+    TBitmap black(Size, Size), white(Size, Size);
+    white.Fill(clWhite);
+    const TPoint sentinel{-100000, -100000};
+    for (TBitmap* b : {&black, &white}) {
+      TCanvas& t = b->Canvas();
+      t.Pen = c.Pen, t.Brush = c.Brush, t.Font = c.Font;
+      t.MoveTo(sentinel.X, sentinel.Y);
+      PaintMark(t, Type, Mid, Mid);
+    }
+    const TCanvas& t = white.Canvas();
+    s.PenAfter = t.Pen, s.BrushAfter = t.Brush;
+    s.MovesPen = t.PenPos() != sentinel;
+    s.PenOffset = {t.PenPos().X - Mid, t.PenPos().Y - Mid};
+    for (int py = 0; py < Size; ++py)
+      for (int px = 0; px < Size; ++px) {
+        const std::uint32_t b0 = black.ScanLine(py)[px], b1 = white.ScanLine(py)[px];
+        if (b0 == 0 && b1 == 0x00FFFFFFu) continue;
+        s.DX.push_back(px - Mid), s.DY.push_back(py - Mid);
+        s.Pixel.push_back(b0 != 0 ? b0 : b1);
+      }
+    if (FStamps.size() >= 8) FStamps.erase(FStamps.begin());
+    FStamps.push_back(std::move(s));
+    found = FStamps.end() - 1;
+  }
+  const TMarkStamp& s = *found;
+  TBitmap& b = c.Bitmap();
+  const int W = b.Width(), H = b.Height();
+  const std::size_t n = s.Pixel.size();
+  if (x >= Mid && y >= Mid && x < W - Mid && y < H - Mid) {
+    for (std::size_t i = 0; i < n; ++i) b.ScanLine(y + s.DY[i])[x + s.DX[i]] = s.Pixel[i];
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const long long px = static_cast<long long>(x) + s.DX[i], py = static_cast<long long>(y) + s.DY[i];
+      if (px >= 0 && py >= 0 && px < W && py < H) b.ScanLine(static_cast<int>(py))[px] = s.Pixel[i];
+    }
+  }
+  c.Pen = s.PenAfter;
+  c.Brush = s.BrushAfter;
+  if (s.MovesPen) c.MoveTo(x + s.PenOffset.X, y + s.PenOffset.Y);
+}
+
 // Texts of kinds 7 and 16 at chart-area pixel (x, y): vertically centred on y, aligned by
 // MarkType (0 left, 1 right, 2 centre); several lines align to the widest.
 void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLongTextArray& LongTexts, int Index,
@@ -480,13 +533,7 @@ void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLo
   std::string text = Item.LineWidthOrText < 1 ? std::string(Item.ShortText.View()) : LongTexts.Text(Item.LineWidthOrText);
   if (OnBeforeRenderText) OnBeforeRenderText(this, text, Index, IsAnnotation);
 
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.emplace_back(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string_view> lines = rorovi_detail::SplitLines(text);
   std::vector<int> widths;
   int w = 0;
   for (std::string_view l : lines) w = std::max(w, widths.emplace_back(c.TextWidth(l)));

@@ -2,12 +2,16 @@
 // layers, range setting and fitting, the range history, margins, bounds and standard layouts.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/rounding.hpp"
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 
 namespace zyl {
+
+using rorovi_detail::TPaintHold;
 
 namespace {
 
@@ -20,19 +24,6 @@ constexpr std::array<TColor, NumLayers> LayerColors = {
 int ClampLayer(int Layer) { return std::clamp(Layer, 1, NumLayers); }
 std::size_t Idx(int Layer) { return static_cast<std::size_t>(ClampLayer(Layer) - 1); }
 
-// Suppresses painting for a scope and restores the previous flag without painting.
-class TPaintHold {
-public:
-  explicit TPaintHold(bool& Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
-  ~TPaintHold() { FFlag = FOld; }
-  TPaintHold(const TPaintHold&) = delete;
-  TPaintHold& operator=(const TPaintHold&) = delete;
-  [[nodiscard]] bool Old() const { return FOld; }
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -336,10 +327,18 @@ void TCustomROrovi::CalcScaleFactors() {
 
 namespace {
 
-int PixelOf(long double v) {
+// Clamped into +-2147483647 and rounded half to even. Adding and taking away 1.5 * 2^63 rounds
+// an extended value of magnitude below 2^62 to an integer in the default rounding mode, without
+// a library call.
+inline int PixelOf(long double v) {
   constexpr long double lim = 2147483647.0L;
+  if (v > -lim && v < lim) {
+    static_assert(std::numeric_limits<long double>::digits == 64, "extended precision expected");
+    constexpr long double shift = 0x1.8p63L;
+    return static_cast<int>((v + shift) - shift);
+  }
   if (std::isnan(v)) return 0;
-  return Round(std::clamp(v, -lim, lim));
+  return v < 0 ? -2147483647 : 2147483647;
 }
 
 }  // namespace
@@ -360,6 +359,19 @@ void TCustomROrovi::WorldToPixel(int Layer, double X, double Y, int& PX, int& PY
     PY = PixelOf(f.ky * std::log(static_cast<long double>(Y)) + f.dy);
   else
     PY = ay.FRangeHigh < ay.FRangeLow ? 0 : Height();
+}
+
+// World point of Layer, or pixels per axis, as a chart-area pixel.
+TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const {
+  TPoint p;
+  if (!PixelX || !PixelY) {
+    WorldToPixel(Layer, X, Y, p.X, p.Y);
+    p.X = std::clamp(p.X, -30000, 30000) - FMarginLeft;
+    p.Y = std::clamp(p.Y, -30000, 30000) - FMarginTop;
+  }
+  if (PixelX) p.X = PixelOf(X);
+  if (PixelY) p.Y = PixelOf(Y);
+  return {std::clamp(p.X, -30000, 30000), std::clamp(p.Y, -30000, 30000)};
 }
 
 void TCustomROrovi::PixelToWorld(int Layer, int PX, int PY, double& X, double& Y) const {
@@ -472,6 +484,55 @@ void TCustomROrovi::SetRange(int Layer, double XLow, double YLow, double XHigh, 
   if (!FLoading) Repaint();
 }
 
+namespace {
+
+// Which stored coordinates of an item are world values that range fitting counts: pixel
+// coordinates and the unused coordinate of a vertical or horizontal line never count.
+struct TItemAxes {
+  bool X1 = false, Y1 = false, X2 = false, Y2 = false;
+};
+
+TItemAxes WorldAxes(const TrcChartItem& it) {
+  TItemAxes a;
+  const std::uint8_t m = it.CoordMode;
+  // First point world unless the mode makes it pixels (per axis for modes 4 and 5).
+  const bool px1 = m == cmPixel || m == cmPixelWorld || m == cmPixelX;
+  const bool py1 = m == cmPixel || m == cmPixelWorld || m == cmPixelY;
+  const bool px2 = m == cmPixel || m == cmWorldPixel || m == cmPixelX;
+  const bool py2 = m == cmPixel || m == cmWorldPixel || m == cmPixelY;
+  switch (it.ItemKind) {
+    case ikMoveRel: case ikDrawRel: case 0: case 10: case 11:
+      break;
+    case ikMark:
+      a.X1 = a.Y1 = m == cmWorld;
+      break;
+    case ikLine: case ikRect: case ikFillRect: case ikArrow: case ikDoubleArrow:
+      a = {!px1, !py1, !px2, !py2};
+      break;
+    case ikBar3D: case ikOffsetLine:
+      a = {true, true, true, true};
+      break;
+    case ikEllipse: case ikTextOffset: case ikPixelBox: case ikErrorBar: case ikArc: case ikVector:
+      a.X1 = a.Y1 = true;
+      break;
+    case ikVertLine:
+      a.X1 = !px1;
+      break;
+    case ikHorizLine:
+      a.Y1 = !py1;
+      break;
+    case ikCross:
+      a.X1 = a.Y1 = m == cmWorld || m == cmWorldPixel;
+      break;
+    default:  // texts, move-to, draw-to
+      a.X1 = !px1, a.Y1 = !py1;
+      break;
+  }
+  return a;
+}
+
+}  // namespace
+
 void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& YLow, double& XHigh,
                                 double& YHigh) const {
   XLow = YLow = 1.7e308;
@@ -489,12 +550,12 @@ void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& 
   for (const TrcChartItem& it : FData->Items) {
     if (it.Layer != Layer) continue;
     any = true;
-    if (it.ItemKind != ikMoveRel && it.ItemKind != ikDrawRel && (it.CoordMode == cmWorld || it.CoordMode == cmWorldPixel))
-      incX(it.X1), incY(it.Y1);
+    const TItemAxes a = WorldAxes(it);
+    if (a.X1) incX(it.X1);
+    if (a.Y1) incY(it.Y1);
+    if (a.X2) incX(it.X2);
+    if (a.Y2) incY(it.Y2);
     switch (it.ItemKind) {
-      case ikLine: case ikRect: case ikFillRect: case ikBar3D: case ikArrow: case ikDoubleArrow: case ikOffsetLine:
-        incX(it.X2), incY(it.Y2);
-        break;
       case ikEllipse: case ikArc:
         incX(it.X1 - it.X2), incY(it.Y1 - it.Y2), incX(it.X1 + it.X2), incY(it.Y1 + it.Y2);
         break;
@@ -514,6 +575,9 @@ void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& 
     XLow = YLow = XHigh = YHigh = 0;
     return;
   }
+  // An axis that no item gave a world coordinate is treated as that of an empty layer.
+  if (XLow > XHigh) XLow = XHigh = 0;
+  if (YLow > YHigh) YLow = YHigh = 0;
   auto margin = [Margin](const TScaleProps& a, double& lo, double& hi) {
     if (!a.FLogarithmic) {
       const double e = Margin / 100 * (hi - lo);

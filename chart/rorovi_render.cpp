@@ -6,27 +6,19 @@
 #include "base/rounding.hpp"
 
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 #include "platform/host.hpp"
 #include "platform/picture.hpp"
 
 namespace zyl {
 
+using rorovi_detail::SplitLines;
+using rorovi_detail::TPaintHold;
+
 namespace {
 
 constexpr int AreaClamp = 30000;
 
-// Suppresses painting for a scope and restores the previous flag without painting.
-class TPaintHold {
-public:
-  explicit TPaintHold(bool& Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
-  ~TPaintHold() { FFlag = FOld; }
-  TPaintHold(const TPaintHold&) = delete;
-  TPaintHold& operator=(const TPaintHold&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 
 void SolidPen(TCanvas& c, TColor Color) {
   c.Pen.Color = Color;
@@ -34,15 +26,6 @@ void SolidPen(TCanvas& c, TColor Color) {
   c.Pen.Mode = TPenMode::pmCopy;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view Text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = Text.find('\n', start);
-    lines.push_back(Text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 1;
-  }
-}
 
 }  // namespace
 
