@@ -184,7 +184,6 @@ public:
       : FB(b), FM(m), FStyle(s), FPal(s.Colors), FLevels(s.IsoLow, s.IsoHigh, s.IsoDist),
         FN(SubSteps(g.NX)) {
     FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
-    FMaxDots = 4LL * (m.Width + m.Height) + 64;
     FLo = s.IsoLow;
     FInvRange = 1.0 / (s.IsoHigh - s.IsoLow);
     FS = FPal.Size();
@@ -255,33 +254,36 @@ public:
   // Dots where the iso levels cross N vertical and N + 1 horizontal scan lines of one cell.
   void Dots(const TCell& c) {
     if (FLevels.Empty()) return;
+    // The dots of a scan line lie within the cell: more than two levels per pixel of the cell's
+    // extent along the line are thinned evenly, so absurdly fine level spacings cannot stall
+    // the pass.
+    const long long rows = 2LL * std::abs(FM.ClipRow(c.Y0) - FM.ClipRow(c.Y0 + c.dY)) + 4;
+    const long long cols = 2LL * std::abs(FM.ClipColumn(c.X0) - FM.ClipColumn(c.X0 + c.dX)) + 4;
     for (int u = 0; u < FN; ++u) {
       const double zb = c.A + (c.D - c.A) / FN * u, zt = c.B + (c.C - c.B) / FN * u;
       const int col = FM.ClipColumn(c.X0 + c.dX / FN * u);
-      ScanLine(zb, zt, [&](double L) {
+      ScanLine(zb, zt, rows, [&](double L) {
         return std::pair{col, FM.ClipRow(c.Y0 + (L - zb) / (zt - zb) * c.dY)};
       });
     }
     for (int v = 0; v <= FN; ++v) {
       const double zl = c.A + (c.B - c.A) / FN * v, zr = c.D + (c.C - c.D) / FN * v;
       const int row = FM.ClipRow(c.Y0 + c.dY / FN * v);
-      ScanLine(zl, zr, [&](double L) {
+      ScanLine(zl, zr, cols, [&](double L) {
         return std::pair{FM.ClipColumn(c.X0 + (L - zl) / (zr - zl) * c.dX), row};
       });
     }
   }
 
 private:
-  // One dot per level strictly between z1 and z2, at the position Where(L). A line crossing
-  // more levels than the plot has pixels along both sides draws an evenly thinned subset, so
-  // absurdly fine level spacings cannot stall the pass.
+  // One dot per level strictly between z1 and z2 (at most about MaxDots), at Where(L).
   template <class F>
-  void ScanLine(double z1, double z2, F Where) {
+  void ScanLine(double z1, double z2, long long MaxDots, F Where) {
     if (std::isnan(z1) || std::isnan(z2) || z1 == z2) return;
     long long k1 = 0, k2 = 0;
     FLevels.Between(std::min(z1, z2), std::max(z1, z2), k1, k2);
     if (k1 > k2) return;
-    const long long stride = (k2 - k1) / FMaxDots + 1;
+    const long long stride = (k2 - k1) / MaxDots + 1;
     const bool mono = FStyle.Mode == TContourPlotMode::cpmMonoDots;
     for (long long k = k1; k <= k2; k += stride) {
       const double L = FLevels.Level(k);
@@ -297,7 +299,6 @@ private:
   TPalette FPal;
   TLevels FLevels;
   int FN;
-  long long FMaxDots;
   double FLo, FInvRange, FS, FSafeTop;
   std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, column by column
 };
