@@ -1,0 +1,414 @@
+// The contour plot's raster passes: colour surface, flat cells, iso dots and mask overlays.
+#include "chart/contour/surface.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "base/rounding.hpp"
+#include "color/zylcolors.hpp"
+
+namespace zyl::contour {
+
+// ---- colour mappings ----------------------------------------------------------------------------
+
+int CellColorIndex(double z, double Lo, double Hi, int S) {
+  if (!(z >= Lo)) return 0;
+  return std::min(Round((z - Lo) / (Hi - Lo) * S), S);
+}
+
+int LevelColorIndex(double L, double Lo, double Hi, int S) {
+  return std::clamp(Round((L - Lo) * S / (Hi - Lo)), 1, S);
+}
+
+namespace {
+
+// ---- pixels -------------------------------------------------------------------------------------
+
+// The bitmap pixel of every colour entry; index 0 (and anything below) reads entry 1. Surface
+// pixels carry the red, green and blue bytes of the entry as they stand.
+class TPalette {
+public:
+  explicit TPalette(std::span<const TColor> Colors) : FColors(Colors), FPixels(Colors.size() + 1) {
+    for (std::size_t k = 0; k < Colors.size(); ++k) FPixels[k + 1] = ColorToPixel(Colors[k] & 0xFFFFFFu);
+    FPixels[0] = FPixels[1];
+    FRunEnd.resize(FPixels.size());
+    for (std::size_t k = FPixels.size(); k-- > 0;)
+      FRunEnd[k] = k + 1 < FPixels.size() && FPixels[k + 1] == FPixels[k] ? FRunEnd[k + 1] : static_cast<int>(k);
+  }
+  // Whether entries k1..k2 (k1 <= k2) all have one pixel value.
+  [[nodiscard]] bool OneRun(int k1, int k2) const { return FRunEnd[static_cast<std::size_t>(std::max(k1, 0))] >= k2; }
+  [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
+  [[nodiscard]] std::uint32_t operator[](int k) const { return FPixels[static_cast<std::size_t>(std::max(k, 0))]; }
+  // The entry itself (held within 1..Size).
+  [[nodiscard]] TColor Color(int k) const { return FColors[static_cast<std::size_t>(std::clamp(k, 1, Size()) - 1)]; }
+
+private:
+  std::span<const TColor> FColors;
+  std::vector<std::uint32_t> FPixels;
+  std::vector<int> FRunEnd;  // last entry of the run of equal pixels that entry k belongs to
+};
+
+// Columns c1..c2 of rows r1..r2 (all inside the bitmap); nothing when either range is reversed.
+void FillBox(TBitmap& b, int c1, int r1, int c2, int r2, std::uint32_t Pixel) {
+  if (c2 < c1 || r2 < r1) return;
+  for (int r = r1; r <= r2; ++r) std::fill(b.ScanLine(r) + c1, b.ScanLine(r) + c2 + 1, Pixel);
+}
+
+// A cell or sub-cell between the world corners (x1, y1) and (x2, y2), both clipped: columns
+// from the first corner's to the second's, rows from the second's to the first's (y grows
+// upwards), bounds included; one pixel when the corners coincide.
+void FillCell(TBitmap& b, const TPlotMapping& m, double x1, double y1, double x2, double y2,
+              std::uint32_t Pixel) {
+  FillBox(b, m.ClipColumn(x1), m.ClipRow(y2), m.ClipColumn(x2), m.ClipRow(y1), Pixel);
+}
+
+// The mean of pivot (i, j)'s own z and those of the three neighbours around one corner (listed
+// in order) whose mask is 0.
+double CornerValue(const TPivotGrid& g, int i, int j, const int (&n)[3][2]) {
+  double s = g.ZAt(i, j);
+  int count = 1;
+  for (const auto& o : n) {
+    if (g.MaskAt(i + o[0], j + o[1]) != 0) continue;
+    s += g.ZAt(i + o[0], j + o[1]);
+    ++count;
+  }
+  return s / count;
+}
+
+constexpr int NbA[3][2] = {{-1, 0}, {-1, -1}, {0, -1}};
+constexpr int NbB[3][2] = {{-1, 0}, {-1, 1}, {0, 1}};
+constexpr int NbC[3][2] = {{0, 1}, {1, 1}, {1, 0}};
+constexpr int NbD[3][2] = {{0, -1}, {1, -1}, {1, 0}};
+
+struct TCell {
+  double A, B, C, D;  // corner values: lower left, upper left, upper right, lower right
+  double X0, Y0;      // lower-left world corner
+  double dX, dY;      // size
+};
+
+// Iso levels L(k) = Lo + (k - 1) * IsoDist, k = 1..Count. L is non-decreasing in k, so the
+// levels strictly between two values form one run of k, found by bisection.
+class TLevels {
+public:
+  TLevels(double Lo, double Hi, double Dist) : FLo(Lo), FDist(Dist) {
+    if (Dist > 0) FCount = Round((Hi - Lo) / Dist);
+  }
+  [[nodiscard]] bool Empty() const { return FCount <= 0; }
+  [[nodiscard]] double Level(long long k) const { return FLo + static_cast<double>(k - 1) * FDist; }
+  // First k with L(k) > Low and last k with L(k) < High (kFirst > kLast when none).
+  void Between(double Low, double High, long long& kFirst, long long& kLast) const {
+    long long a = 1, b = static_cast<long long>(FCount) + 1;
+    while (a < b) {
+      const long long mid = a + (b - a) / 2;
+      if (Level(mid) > Low) b = mid; else a = mid + 1;
+    }
+    kFirst = a;
+    a = 0;
+    b = FCount;
+    while (a < b) {
+      const long long mid = b - (b - a) / 2;
+      if (Level(mid) < High) a = mid; else b = mid - 1;
+    }
+    kLast = a;
+  }
+
+private:
+  double FLo;
+  double FDist;
+  int FCount = 0;
+};
+
+// ---- the surface pass ---------------------------------------------------------------------------
+
+// The pixel layout of one cell along one axis. It is the same for every cell of a column (x) or
+// of a row (y), so it is laid out once per pass.
+struct TAxisCell {
+  int p1 = 0, p2 = 0;  // clipped pixels of the cell's origin and of origin + size
+  int n = 1;           // sub-steps: min(N, |p1 - p2|), at least 1
+  int lo = 0, hi = -1; // span of pixels covered by the sub-steps (empty when lo > hi)
+  std::size_t at = 0;  // where the span's owners start
+};
+
+class TAxisCells {
+public:
+  // Cells k = 1..Count with origin Coord(k) - Size / 2. Sub-step s covers the pixels from
+  // Pixel(origin + Size / n * s) to Pixel(that + Size / n), or the other way round when Reversed
+  // (rows grow downwards while y grows upwards); each pixel of a cell's span is owned by the last
+  // sub-step covering it (-1 none).
+  template <class FCoord, class FPixel>
+  TAxisCells(int Count, double Size, int N, bool Reversed, FCoord Coord, FPixel Pixel)
+      : FCells(static_cast<std::size_t>(Count) + 1) {
+    std::vector<int> first(static_cast<std::size_t>(N)), last(static_cast<std::size_t>(N));
+    for (int k = 1; k <= Count; ++k) {
+      TAxisCell& c = FCells[static_cast<std::size_t>(k)];
+      const double o = Coord(k) - Size / 2;
+      c.p1 = Pixel(o);
+      c.p2 = Pixel(o + Size);
+      c.n = std::max(1, std::min(N, std::abs(c.p1 - c.p2)));
+      const double step = Size / c.n;
+      c.lo = INT_MAX;
+      c.hi = INT_MIN;
+      for (int s = 0; s < c.n; ++s) {
+        const double e = o + step * s;
+        int a = Pixel(e), b = Pixel(e + step);
+        if (Reversed) std::swap(a, b);
+        first[s] = a, last[s] = b;
+        if (a > b) continue;
+        c.lo = std::min(c.lo, a);
+        c.hi = std::max(c.hi, b);
+      }
+      if (c.lo > c.hi) {
+        c.lo = 0, c.hi = -1;
+        continue;
+      }
+      c.at = FOwners.size();
+      FOwners.resize(c.at + static_cast<std::size_t>(c.hi - c.lo) + 1, -1);
+      int* owner = FOwners.data() + c.at - c.lo;
+      for (int s = 0; s < c.n; ++s)
+        if (first[s] <= last[s]) std::fill(owner + first[s], owner + last[s] + 1, s);
+    }
+  }
+  [[nodiscard]] const TAxisCell& operator[](int k) const { return FCells[static_cast<std::size_t>(k)]; }
+  [[nodiscard]] const int* Owners(const TAxisCell& c) const { return FOwners.data() + c.at; }
+
+private:
+  std::vector<TAxisCell> FCells;
+  std::vector<int> FOwners;
+};
+
+class TSurfacePainter {
+public:
+  TSurfacePainter(TBitmap& b, const TPlotMapping& m, const TPivotGrid& g, const TSurfaceStyle& s)
+      : FB(b), FM(m), FStyle(s), FPal(s.Colors), FLevels(s.IsoLow, s.IsoHigh, s.IsoDist),
+        FN(SubSteps(g.NX)) {
+    FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
+    FLo = s.IsoLow;
+    FInvRange = 1.0 / (s.IsoHigh - s.IsoLow);
+    FS = FPal.Size();
+    FSafeTop = FS - 0.5 - 1e-6 * FS;
+  }
+
+  [[nodiscard]] std::uint32_t CellPixel(int k) const { return FPal[k]; }
+  // SurfaceColorIndex, with the division by the iso range replaced by a multiplication where
+  // that cannot change the result: the two quotients differ by a few units in the last place,
+  // so unless q lies within 1e-13 q of a half or of the top entry both round alike. The rare
+  // others take the exact route.
+  [[nodiscard]] int SurfaceIndex(double z) const {
+    if (z > FLo) {
+      const double q = (z - FLo) * FInvRange * FS;
+      if (q >= 0 && q < FSafeTop) {
+        const int k = RoundInRange(q);
+        if (std::fabs(std::fabs(q - k) - 0.5) > q * 1e-13) return k;
+      }
+    }
+    return SurfaceColorIndex(z, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size());
+  }
+
+  // Bilinear colour surface of one cell, sampled at the lower-left corner of each of nx x ny
+  // sub-cells. Sub-cells share border pixels and the later one wins (x outer, y inner), so the
+  // cell is composed directly: each column belongs to the last sub-column covering it, each row
+  // to the last sub-row (both laid out once per column and row of cells), and every pixel is
+  // written once.
+  void Surface(const TAxisCells& Xs, int i, const TAxisCells& Ys, int j, const TCell& c) {
+    const TAxisCell& cx = Xs[i];
+    const TAxisCell& cy = Ys[j];
+    // Four corners of one colour (not necessarily one entry: a banded gradient repeats colours)
+    // make one fill.
+    const TColor ca = FPal.Color(SurfaceIndex(c.A));
+    if (ca == FPal.Color(SurfaceIndex(c.B)) && ca == FPal.Color(SurfaceIndex(c.C)) &&
+        ca == FPal.Color(SurfaceIndex(c.D))) {
+      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[SurfaceIndex(c.A)]);
+      return;
+    }
+    const int nx = cx.n, ny = cy.n;
+    const double da = (c.D - c.A) / nx, db = (c.C - c.B) / nx;
+    for (int u = 0; u < nx; ++u) {
+      const double zb = c.A + da * u, zt = c.B + db * u;
+      const double dz = (zt - zb) / ny;
+      std::uint32_t* sub = &FSub[static_cast<std::size_t>(u * ny)];
+      // z is monotone along a sub-column and so is its entry: when the first and the last
+      // sub-cell lie in one run of equal colours, so do all between.
+      const int k0 = SurfaceIndex(zb), k1 = SurfaceIndex(zb + dz * (ny - 1));
+      if (FPal.OneRun(std::min(k0, k1), std::max(k0, k1))) {
+        std::fill(sub, sub + ny, FPal[k0]);
+        continue;
+      }
+      for (int v = 0; v < ny; ++v) sub[v] = FPal[SurfaceIndex(zb + dz * v)];
+    }
+    const int* colOwner = Xs.Owners(cx);
+    const int* rowOwner = Ys.Owners(cy);
+    for (int r = cy.lo; r <= cy.hi; ++r) {
+      const int v = rowOwner[r - cy.lo];
+      if (v < 0) continue;
+      std::uint32_t* row = FB.ScanLine(r);
+      const std::uint32_t* sub = &FSub[static_cast<std::size_t>(v)];
+      for (int col = cx.lo; col <= cx.hi; ++col) {
+        const int u = colOwner[col - cx.lo];
+        if (u >= 0) row[col] = sub[u * ny];
+      }
+    }
+  }
+
+  // Dots where the iso levels cross N vertical and N + 1 horizontal scan lines of one cell.
+  void Dots(const TCell& c) {
+    if (FLevels.Empty()) return;
+    // The dots of a scan line lie within the cell: more than two levels per pixel of the cell's
+    // extent along the line are thinned evenly, so absurdly fine level spacings cannot stall
+    // the pass.
+    const long long rows = 2LL * std::abs(FM.ClipRow(c.Y0) - FM.ClipRow(c.Y0 + c.dY)) + 4;
+    const long long cols = 2LL * std::abs(FM.ClipColumn(c.X0) - FM.ClipColumn(c.X0 + c.dX)) + 4;
+    for (int u = 0; u < FN; ++u) {
+      const double zb = c.A + (c.D - c.A) / FN * u, zt = c.B + (c.C - c.B) / FN * u;
+      const int col = FM.ClipColumn(c.X0 + c.dX / FN * u);
+      ScanLine(zb, zt, rows, [&](double L) {
+        return std::pair{col, FM.ClipRow(c.Y0 + (L - zb) / (zt - zb) * c.dY)};
+      });
+    }
+    for (int v = 0; v <= FN; ++v) {
+      const double zl = c.A + (c.B - c.A) / FN * v, zr = c.D + (c.C - c.D) / FN * v;
+      const int row = FM.ClipRow(c.Y0 + c.dY / FN * v);
+      ScanLine(zl, zr, cols, [&](double L) {
+        return std::pair{FM.ClipColumn(c.X0 + (L - zl) / (zr - zl) * c.dX), row};
+      });
+    }
+  }
+
+private:
+  // One dot per level strictly between z1 and z2 (at most about MaxDots), at Where(L).
+  template <class F>
+  void ScanLine(double z1, double z2, long long MaxDots, F Where) {
+    if (std::isnan(z1) || std::isnan(z2) || z1 == z2) return;
+    long long k1 = 0, k2 = 0;
+    FLevels.Between(std::min(z1, z2), std::max(z1, z2), k1, k2);
+    if (k1 > k2) return;
+    const long long stride = (k2 - k1) / MaxDots + 1;
+    const bool mono = FStyle.Mode == TContourPlotMode::cpmMonoDots;
+    for (long long k = k1; k <= k2; k += stride) {
+      const double L = FLevels.Level(k);
+      const auto [col, row] = Where(L);
+      FB.ScanLine(row)[col] =
+          mono ? FPal[1] : FPal[LevelColorIndex(L, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size())];
+    }
+  }
+
+  TBitmap& FB;
+  const TPlotMapping& FM;
+  const TSurfaceStyle& FStyle;
+  TPalette FPal;
+  TLevels FLevels;
+  int FN;
+  double FLo, FInvRange, FS, FSafeTop;
+  std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, column by column
+};
+
+int Percent(int Base, int i, int n) { return Base + Round(15.0 * i / n); }
+
+}  // namespace
+
+void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+                 const TSurfaceStyle& Style, const TProgressFn& Progress) {
+  const bool draw = Map.Width > 0 && Map.Height > 0 && Bitmap.Width() == Map.Width &&
+                    Bitmap.Height() == Map.Height && !Style.Colors.empty();
+  const int s = ProgressStep(Grid.NX);
+  const double dx = Grid.Dx(), dy = Grid.Dy();
+  const TContourPlotMode mode = Style.Mode;
+  const bool flat = mode == TContourPlotMode::cpmColorSurfNoIp ||
+                    mode == TContourPlotMode::cpmColorSurfNoIpTransp;
+  const bool transparent = mode == TContourPlotMode::cpmColorSurfNoIpTransp;
+  const bool dots = mode == TContourPlotMode::cpmDots || mode == TContourPlotMode::cpmMonoDots;
+  std::optional<TSurfacePainter> painter;
+  std::optional<TAxisCells> xs, ys;
+  if (draw) {
+    painter.emplace(Bitmap, Map, Grid, Style);
+    if (mode == TContourPlotMode::cpmColorSurface) {
+      const int N = SubSteps(Grid.NX);
+      xs.emplace(Grid.NX, dx, N, false, [&](int i) { return Grid.X(i); }, [&](double v) { return Map.ClipColumn(v); });
+      ys.emplace(Grid.NY, dy, N, true, [&](int j) { return Grid.Y(j); }, [&](double v) { return Map.ClipRow(v); });
+    }
+  }
+  const int S = static_cast<int>(Style.Colors.size());
+  for (int i = 1; i <= Grid.NX; ++i) {
+    if (i % s == 0 && Progress) Progress(Percent(70, i, Grid.NX));
+    if (!draw) continue;
+    const double x = Grid.X(i);
+    for (int j = 1; j <= Grid.NY; ++j) {
+      const std::uint8_t m = Grid.MaskAt(i, j);
+      if (m != 0 && m != 255) continue;
+      const double y = Grid.Y(j);
+      if (flat) {
+        const int k = CellColorIndex(Grid.ZAt(i, j), Style.IsoLow, Style.IsoHigh, S);
+        if (transparent && k == 0) continue;
+        FillCell(Bitmap, Map, x - dx / 2, y - dy / 2, x + dx / 2, y + dy / 2, painter->CellPixel(k));
+        continue;
+      }
+      const TCell c{CornerValue(Grid, i, j, NbA), CornerValue(Grid, i, j, NbB),
+                    CornerValue(Grid, i, j, NbC), CornerValue(Grid, i, j, NbD),
+                    x - dx / 2, y - dy / 2, dx, dy};
+      if (dots) painter->Dots(c); else painter->Surface(*xs, i, *ys, j, c);
+    }
+  }
+}
+
+// ---- the mask pass ------------------------------------------------------------------------------
+
+namespace {
+
+// The box between two unclipped corners, bounds included, cut to the bitmap.
+void FillBetween(TBitmap& b, int x1, int y1, int x2, int y2, std::uint32_t Pixel) {
+  const int c1 = std::max(std::min(x1, x2), 0), c2 = std::min(std::max(x1, x2), b.Width() - 1);
+  const int r1 = std::max(std::min(y1, y2), 0), r2 = std::min(std::max(y1, y2), b.Height() - 1);
+  FillBox(b, c1, r1, c2, r2, Pixel);
+}
+
+}  // namespace
+
+void MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+              const TColorArray& MaskColors, const TProgressFn& Progress) {
+  const bool draw = Map.Width > 0 && Map.Height > 0 && Bitmap.Width() == Map.Width &&
+                    Bitmap.Height() == Map.Height;
+  // The rasters start neutral (AND white, OR and XOR black), so an overlay that nothing paints
+  // need not be made or combined.
+  bool classes = false, highlights = false;
+  const std::size_t cells = static_cast<std::size_t>(Grid.NX) * static_cast<std::size_t>(Grid.NY);
+  for (std::size_t k = 0; draw && k < cells; ++k) {
+    classes |= Grid.Mask[k] >= 2 && Grid.Mask[k] < 255;
+    highlights |= Grid.Mask[k] == 255;
+  }
+  TBitmap andRaster, orRaster, xorRaster;
+  if (classes) {
+    andRaster.SetSize(Map.Width, Map.Height);
+    andRaster.Fill(clWhite);
+    orRaster.SetSize(Map.Width, Map.Height);
+  }
+  if (highlights) xorRaster.SetSize(Map.Width, Map.Height);
+  const std::uint32_t white = ColorToPixel(clWhite);
+  const int s = ProgressStep(Grid.NX);
+  const double dx = Grid.Dx(), dy = Grid.Dy();
+  for (int i = 1; i <= Grid.NX; ++i) {
+    if (i % s == 0 && Progress) Progress(Percent(85, i, Grid.NX));
+    if (!classes && !highlights) continue;
+    const double x = Grid.X(i);
+    for (int j = 1; j <= Grid.NY; ++j) {
+      const std::uint8_t m = Grid.MaskAt(i, j);
+      if (m < 2) continue;
+      const double y = Grid.Y(j);
+      const int x1 = Map.Column(x - dx / 2), y1 = Map.Row(y - dy / 2);
+      const int x2 = Map.Column(x + dx / 2), y2 = Map.Row(y + dy / 2);
+      if (m == 255) {
+        FillBetween(xorRaster, x1, y1, x2, y2, white);
+      } else {
+        FillBetween(andRaster, x1, y1, x2, y2, 0);
+        FillBetween(orRaster, x1, y1, x2, y2, ColorToPixel(MaskColors.GetColor(m)));
+      }
+    }
+  }
+  if (classes) {
+    Bitmap.And(andRaster);
+    Bitmap.Or(orRaster);
+  }
+  if (highlights) Bitmap.Xor(xorRaster);
+}
+
+}  // namespace zyl::contour
