@@ -18,15 +18,13 @@ $(BUILD)/release/build.ninja: | deps
 release: deps $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-# The window when it exists, otherwise the headless demonstration of the learner.
+# The window where a display exists; elsewhere its picture, written through --snapshot.
 run: release
-	@if [ -x $(BUILD)/release/app/membl-demo ]; then \
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/release/app/membl-demo; \
-	elif [ -x $(BUILD)/release/app/membl ]; then \
-	  echo "The window is not built yet; showing the learner's response grid (membl surface --k 5):"; \
-	  $(BUILD)/release/app/membl surface --k 5; \
 	else \
-	  echo "Neither the window (membl-demo) nor the command-line tool (membl) exists yet: nothing to run."; \
+	  $(BUILD)/release/app/membl-demo --snapshot $(BUILD)/release/membl-demo.png && \
+	  echo "No display here: wrote the window's picture to $(BUILD)/release/membl-demo.png; on a desktop, 'make run' (or $(BUILD)/release/app/membl-demo) opens the window."; \
 	fi
 
 test: deps
