@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,11 +32,11 @@ const std::map<std::string, TMBLScalingMode> ScalingNames = {{"unscaled", TMBLSc
 
 constexpr std::size_t QueryChunk = 4096;  // queries estimated per batch while streaming
 
-// 17 significant digits: every double reads back exactly.
+// The shortest text that reads back as the same double ("1.4", not "1.3999999999999999").
 std::string Num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, ec == std::errc() ? end : buf);
 }
 
 struct TLearnerOptions {
