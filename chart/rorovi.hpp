@@ -1,0 +1,892 @@
+// TCustomROrovi and TROrovi: the x/y chart. A chart keeps no series; it keeps two display lists
+// of fixed-size items (marks, lines, rectangles, texts, ...) in world coordinates of one of 16
+// axis layers or in pixels: the data list, which range fitting looks at, and the annotation list,
+// which is drawn with the data but never moves a range. Several charts may show one data list.
+//
+// Geometry: the chart area is the rectangle inside the four margins (and the shadow); every layer
+// maps its own x and y range onto it, linearly or logarithmically, and draws its axes through one
+// hidden TScale per axis. Layers may be joined: a controlled axis always shows its controller's
+// range.
+//
+// Rendering: everything is drawn into off-screen bitmaps (ControlBitmap for the whole control,
+// ChartBitmap for the chart area) and copied to the screen in one step. Property setters repaint
+// when AutoRedraw is set and painting is not suppressed (SuppressPaint). TCustomROrovi is also the
+// base of the contour plot, which reuses the frame, the axes, the item lists and their renderer.
+//
+// Indices: layers 1..16, crosshairs 1..4, text labels 1..50, long texts 1..50, classes 0..254;
+// list positions are 0-based. Out-of-range indices never raise: writes are ignored, reads return
+// a default.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/zylbase.hpp"
+#include "platform/bitmap.hpp"
+#include "platform/control.hpp"
+#include "scale/scale.hpp"
+
+namespace zyl {
+
+// ================================================================================================
+// Item record and lists
+// ================================================================================================
+
+// Item kinds (TrcChartItem::ItemKind). 0, 10 and 11 draw nothing.
+inline constexpr std::uint8_t ikNone = 0;
+inline constexpr std::uint8_t ikMark = 1;          // mark MarkType at (X1, Y1)
+inline constexpr std::uint8_t ikLine = 2;          // (X1, Y1) to (X2, Y2)
+inline constexpr std::uint8_t ikDrawTo = 3;        // current point to (X1, Y1), polyline
+inline constexpr std::uint8_t ikRect = 4;          // corners (X1, Y1), (X2, Y2)
+inline constexpr std::uint8_t ikFillRect = 5;      // filled in BrushColor, optional 3-D edge
+inline constexpr std::uint8_t ikBar3D = 6;         // front corners, angle Param1, depth Param2
+inline constexpr std::uint8_t ikText = 7;          // text at (X1, Y1)
+inline constexpr std::uint8_t ikMoveTo = 8;        // current point := (X1, Y1)
+inline constexpr std::uint8_t ikEllipse = 9;       // centre (X1, Y1), half axes X2, Y2
+inline constexpr std::uint8_t ikMoveRel = 12;      // current point moved by (X1, Y1) pixels
+inline constexpr std::uint8_t ikDrawRel = 13;      // draw by (X1, Y1) pixels, polyline
+inline constexpr std::uint8_t ikArrow = 14;        // (X1, Y1) to (X2, Y2), head Param1 pixels
+inline constexpr std::uint8_t ikDoubleArrow = 15;  // heads at both ends
+inline constexpr std::uint8_t ikTextOffset = 16;   // text at world (X1, Y1) + (X2, Y2) pixels
+inline constexpr std::uint8_t ikPixelBox = 17;     // centre (X1, Y1), half size Param1 x Param2
+inline constexpr std::uint8_t ikErrorBar = 18;     // centre, minus X2, plus Y2; horizontal if Param1
+inline constexpr std::uint8_t ikOffsetLine = 19;   // line shifted by (Param1, Param2) pixels
+inline constexpr std::uint8_t ikArc = 20;          // arc, angles Param1..Param2 in 1e-8 radian
+inline constexpr std::uint8_t ikVector = 21;       // from world (X1, Y1) by (X2, Y2) pixels
+inline constexpr std::uint8_t ikVertLine = 22;     // vertical line at X1 over the chart area
+inline constexpr std::uint8_t ikHorizLine = 23;    // horizontal line at Y1 over the chart area
+inline constexpr std::uint8_t ikCross = 24;        // centre lines of a box around (X1, Y1)
+inline constexpr int NumItemKinds = 25;
+
+// Coordinate modes (TrcChartItem::CoordMode).
+inline constexpr std::uint8_t cmWorld = 0;       // all points world
+inline constexpr std::uint8_t cmPixel = 1;       // all points chart-area pixels
+inline constexpr std::uint8_t cmWorldPixel = 2;  // first point world, second pixels
+inline constexpr std::uint8_t cmPixelWorld = 3;  // first point pixels, second world
+inline constexpr std::uint8_t cmPixelX = 4;      // x in pixels, y world
+inline constexpr std::uint8_t cmPixelY = 5;      // x world, y in pixels
+
+inline constexpr int NumLayers = 16;
+inline constexpr int NumCrossHairs = 4;
+inline constexpr int NumTextLabels = 50;
+inline constexpr int MaxLongTexts = 50;
+inline constexpr int MaxShortText = 17;
+inline constexpr int MaxSharers = 4;
+inline constexpr int MaxMouseTrace = 5000;
+inline constexpr int PolylineBufferSize = 200;
+inline constexpr int RangeHistorySize = 16;
+
+// A short string of at most 17 characters: a length byte, then the characters.
+struct TShortText {
+  std::uint8_t Length = 0;
+  char Chars[MaxShortText] = {};
+  [[nodiscard]] std::string_view View() const {
+    return {Chars, Length <= MaxShortText ? Length : static_cast<std::size_t>(MaxShortText)};
+  }
+  // Keeps the first 17 characters of s.
+  void Assign(std::string_view s);
+};
+
+// One display-list item: a plain record without managed members (copied as memory).
+struct TrcChartItem {
+  double X1 = 0.0;
+  double Y1 = 0.0;
+  double X2 = 0.0;  // second x, or an x size (half axis, error, pixel offset; per kind)
+  double Y2 = 0.0;
+  TColor LineColor = 0;   // outline, line, mark and text colour
+  TColor BrushColor = 0;  // fill and text background colour
+  TColor EdgeColor1 = 0;  // 3-D edges of ikFillRect
+  TColor EdgeColor2 = 0;
+  TPenStyle PenStyle = TPenStyle::psSolid;
+  std::int32_t ItemTag = 0;          // not drawn
+  std::int32_t LineWidthOrText = 0;  // pen width; texts: 1..50 long text, 0 = ShortText
+  std::uint8_t Class = 0;            // 0..254
+  std::uint8_t ItemKind = 0;
+  std::int32_t Layer = 1;            // 1..16
+  std::uint8_t OutlineOnly = 0;      // 1 = closed figure without fill
+  std::uint8_t EdgeStyle = 0;        // 3-D edge style of ikFillRect (2..5)
+  TShortText ShortText;
+  std::int32_t Param1 = 0;
+  std::int32_t Param2 = 0;
+  std::int32_t MarkType = 0;  // mark type; texts: alignment 0 left, 1 right, 2 centre
+  std::uint8_t CoordMode = 0;
+};
+
+// The long texts of one list, 1..50.
+struct TLongTextArray {
+  std::array<std::string, MaxLongTexts> Texts;
+  int Count = 0;
+  // Entry i (1..Count), empty outside.
+  [[nodiscard]] const std::string& Text(int i) const;
+};
+
+// One item list: the items (Count = Items.size()), the capacity that grows in steps of AllocSize,
+// the counters per kind and the long texts. A data list may be shared by several charts.
+struct TRcItemContainer {
+  std::vector<TrcChartItem> Items;
+  int Capacity = 0;
+  std::array<int, NumItemKinds> KindCount{};
+  TLongTextArray LongTexts;
+  [[nodiscard]] int Count() const { return static_cast<int>(Items.size()); }
+};
+
+// ================================================================================================
+// Enumerations of the chart
+// ================================================================================================
+
+enum class TTextBkg : std::uint8_t { tbClear, tbSolid };
+enum class TCaptionAnchorHoriz : std::uint8_t {
+  cahControlLeft, cahChartLeft, cahChartCenter, cahChartRight, cahControlRight
+};
+enum class TCaptionAnchorVert : std::uint8_t {
+  cavControlTop, cavChartTop, cavChartCenter, cavChartBottom, cavControlBottom
+};
+enum class GridStyleType : std::uint8_t {
+  gsNone, gsPoints, gsVertLines, gsHorizLines, gsLines, gsHorizDotLines, gsVertDotLines, gsDotLines
+};
+enum class TBGAreaMode : std::uint8_t {
+  bamNone, bamLeft, bamRight, bamTop, bamBottom, bamVStripe, bamHStripe, bamRect, bamRectInv,
+  bamVStripeInv, bamHStripeInv
+};
+enum class TrcLayout : std::uint8_t {
+  rcl_X1Bottom_Y1Left, rcl_X1Bottom_Y2Left, rcl_X1Bottom_Y3Left, rcl_X1Bottom_Y4Left,
+  rcl_X1Bottom_Y2Both, rcl_X2Bottom_Y2Left, rcl_X2Both_Y2Both
+};
+enum class TScaleLocationHoriz : std::uint8_t { slTop, slBottom };
+enum class TScaleLocationVert : std::uint8_t { slLeft, slRight };
+
+class TCustomROrovi;
+
+// ================================================================================================
+// Axis properties
+// ================================================================================================
+
+// The published properties of one axis of one layer. Every setter stores (validating as noted)
+// and raises OnChange, which the owning chart answers by syncing its scales and repainting.
+class TScaleProps : public TPersistent {
+public:
+  TScaleProps();
+  ~TScaleProps() override;
+
+  [[nodiscard]] const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& v);
+  [[nodiscard]] int CaptionPosX() const { return FCaptionPosX; }
+  [[nodiscard]] int CaptionPosY() const { return FCaptionPosY; }
+  void SetCaptionPosX(int v);
+  void SetCaptionPosY(int v);
+  [[nodiscard]] TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(TAlignment v);
+  [[nodiscard]] TScaleUnitAnchor CaptionAnchor() const { return FCaptionAnchor; }
+  void SetCaptionAnchor(TScaleUnitAnchor v);
+  [[nodiscard]] TColor ColorScale() const { return FColorScale; }
+  void SetColorScale(TColor v);
+  // The owned date label format; a change of any field raises OnChange.
+  [[nodiscard]] TDTLabel& DateFormat() { return FDateFormat; }
+  [[nodiscard]] const TDTLabel& DateFormat() const { return FDateFormat; }
+  void SetDateFormat(const TDTLabel& v);  // copies the settings
+  [[nodiscard]] int DecPlaces() const { return FDecPlaces; }
+  void SetDecPlaces(int v);  // clamped into -3..12
+  [[nodiscard]] const TFont& Font() const { return FFont; }
+  void SetFont(const TFont& v);
+  [[nodiscard]] bool Logarithmic() const { return FLogarithmic; }
+  // True is accepted only on a positive range (both ends >= 1e-100) of a non-date axis, except
+  // while loading; False always.
+  void SetLogarithmic(bool v);
+  [[nodiscard]] TFigType LabelType() const { return FLabelType; }
+  void SetLabelType(TFigType v);  // ftDateTime clears Logarithmic; ftTime sets DecPlaces 4
+  [[nodiscard]] int MinTicks() const { return FMinTicks; }
+  void SetMinTicks(int v);
+  [[nodiscard]] double MinRange() const { return FMinRange; }
+  // Ignored for v <= 1e-100; a narrower range is re-centred to width v.
+  void SetMinRange(double v);
+  [[nodiscard]] TMouseActMode MouseAction() const { return FMouseAction; }
+  void SetMouseAction(TMouseActMode v) { FMouseAction = v; }  // plain field, no notification
+  [[nodiscard]] double RangeLow() const { return FRangeLow; }
+  [[nodiscard]] double RangeHigh() const { return FRangeHigh; }
+  // Within MinRange of the other end: the other end moves to v +- MinRange. Logarithmic axes
+  // keep the old value for v < 1e-100.
+  void SetRangeLow(double v);
+  void SetRangeHigh(double v);
+  [[nodiscard]] bool ShortTicks() const { return FShortTicks; }
+  void SetShortTicks(bool v);
+  [[nodiscard]] const std::string& ScaleInscript() const { return FScaleInscript; }
+  void SetScaleInscript(const std::string& v);
+  [[nodiscard]] int ScalePos() const { return FScalePos; }
+  void SetScalePos(int v);
+  [[nodiscard]] const std::string& UserTickText() const { return FUserTickText; }
+  void SetUserTickText(const std::string& v);
+  [[nodiscard]] bool Visible() const { return FVisible; }
+  void SetVisible(bool v);
+
+  // The drawing object's type, derived from the location.
+  [[nodiscard]] TScaleType ScaleType() const { return FScaleType; }
+  // True from construction until the owning chart has finished loading.
+  [[nodiscard]] bool Loading() const { return FLoading; }
+  void SetLoading(bool v) { FLoading = v; }
+
+  // Copies every property, the OnChange receiver, the scale type and the loading flag.
+  void Assign(const TPersistent& Source) override;
+
+  TNotifyEvent OnChange;
+
+protected:
+  friend class TCustomROrovi;
+  void Changed();
+  void AssignTo(TPersistent& Dest) const override;
+
+  std::string FCaption;
+  int FCaptionPosX = 0, FCaptionPosY = 0;
+  TAlignment FCaptionAlignment = TAlignment::taCenter;
+  TScaleUnitAnchor FCaptionAnchor = TScaleUnitAnchor::uaSclTopLft;
+  TColor FColorScale = clBlack;
+  TDTLabel FDateFormat;
+  int FDecPlaces = -2;
+  TFont FFont;
+  bool FLogarithmic = false;
+  TFigType FLabelType = TFigType::ftNum;
+  int FMinTicks = 3;
+  double FMinRange = 1e-10;
+  TMouseActMode FMouseAction = TMouseActMode::maNone;
+  double FRangeLow = 0.0, FRangeHigh = 1.0;
+  bool FShortTicks = true;
+  std::string FScaleInscript;
+  int FScalePos = 0;
+  std::string FUserTickText;
+  bool FVisible = false;
+  TScaleType FScaleType = TScaleType::sctXT;
+  bool FLoading = true;
+};
+
+class TScalePropsHoriz : public TScaleProps {
+public:
+  [[nodiscard]] TScaleLocationHoriz ScaleLocation() const { return FScaleLocation; }
+  void SetScaleLocation(TScaleLocationHoriz v);  // slTop: sctXB, slBottom: sctXT
+  void Assign(const TPersistent& Source) override;
+
+private:
+  TScaleLocationHoriz FScaleLocation = TScaleLocationHoriz::slBottom;
+};
+
+class TScalePropsVert : public TScaleProps {
+public:
+  [[nodiscard]] TScaleLocationVert ScaleLocation() const { return FScaleLocation; }
+  void SetScaleLocation(TScaleLocationVert v);  // slLeft: sctYR, slRight: sctYL
+  void Assign(const TPersistent& Source) override;
+
+private:
+  TScaleLocationVert FScaleLocation = TScaleLocationVert::slLeft;
+};
+
+// Which layer controls each layer's x and y axis (a layer controlled by itself is not joined).
+// A controller cannot itself be controlled, and a controlled layer cannot control others.
+class TJointLayers : public TPersistent {
+public:
+  explicit TJointLayers(TCustomROrovi* Chart = nullptr) : FChart(Chart) {}
+
+  // The controller of Layer's axis (Layer clamped into 1..16).
+  [[nodiscard]] int XControlledBy(int Layer) const;
+  [[nodiscard]] int YControlledBy(int Layer) const;
+  // Joins Layer's axis to Controller: raises EZYLROroviError "Destination layer <m> is out of
+  // range", "Destination layer <m> is already joined" or "Layer <n> is joined by other layers
+  // (<list>)"; Controller = Layer removes the join. A new join copies the controller's range and
+  // raises OnChange. Layers outside 1..16 are ignored.
+  void SetXControlledBy(int Layer, int Controller);
+  void SetYControlledBy(int Layer, int Controller);
+
+  // The 32 published names.
+#define ZYL_JOINT(n)                                                                     \
+  [[nodiscard]] int L##n##xControlledBy() const { return XControlledBy(1##n - 100); }    \
+  [[nodiscard]] int L##n##yControlledBy() const { return YControlledBy(1##n - 100); }    \
+  void SetL##n##xControlledBy(int m) { SetXControlledBy(1##n - 100, m); }                \
+  void SetL##n##yControlledBy(int m) { SetYControlledBy(1##n - 100, m); }
+  ZYL_JOINT(01) ZYL_JOINT(02) ZYL_JOINT(03) ZYL_JOINT(04) ZYL_JOINT(05) ZYL_JOINT(06)
+  ZYL_JOINT(07) ZYL_JOINT(08) ZYL_JOINT(09) ZYL_JOINT(10) ZYL_JOINT(11) ZYL_JOINT(12)
+  ZYL_JOINT(13) ZYL_JOINT(14) ZYL_JOINT(15) ZYL_JOINT(16)
+#undef ZYL_JOINT
+
+  // Copies the 32 controller numbers (no checks, no range change); another class raises
+  // EAssignError.
+  void Assign(const TPersistent& Source) override;
+
+  TNotifyEvent OnChange;
+
+private:
+  friend class TCustomROrovi;
+  void SetControlledBy(bool Vertical, int Layer, int Controller);
+  std::array<int, NumLayers> FX{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  std::array<int, NumLayers> FY{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  TCustomROrovi* FChart;  // not owned
+};
+
+// The chart-area background image and the coloured area.
+class TBakGndImg : public TPersistent {
+public:
+  [[nodiscard]] const std::string& Name() const { return FName; }
+  // Without IncludePath only the file-name part of a path is stored.
+  void SetName(const std::string& v);
+  [[nodiscard]] bool IncludePath() const { return FIncludePath; }
+  void SetIncludePath(bool v);  // False strips the directory part of Name
+  [[nodiscard]] TBkgFill FillMode() const { return FFillMode; }
+  void SetFillMode(TBkgFill v);
+  [[nodiscard]] TBGAreaMode AreaMode() const { return FAreaMode; }
+  void SetAreaMode(TBGAreaMode v);
+  [[nodiscard]] TColor AreaColor() const { return FAreaColor; }
+  void SetAreaColor(TColor v);
+  [[nodiscard]] double AreaLeft() const { return FAreaLeft; }
+  [[nodiscard]] double AreaRight() const { return FAreaRight; }
+  [[nodiscard]] double AreaTop() const { return FAreaTop; }
+  [[nodiscard]] double AreaBottom() const { return FAreaBottom; }
+  void SetAreaLeft(double v);
+  void SetAreaRight(double v);
+  void SetAreaTop(double v);
+  void SetAreaBottom(double v);
+
+  // Copies every field and the OnChange receiver.
+  void Assign(const TPersistent& Source) override;
+
+  TNotifyEvent OnChange;
+
+private:
+  void Changed();
+  std::string FName;
+  bool FIncludePath = false;
+  TBkgFill FFillMode = TBkgFill::bfStretch;
+  TBGAreaMode FAreaMode = TBGAreaMode::bamNone;
+  TColor FAreaColor = 0xDDDDDD;
+  double FAreaLeft = -1.0, FAreaRight = 1.0, FAreaTop = 1.0, FAreaBottom = -1.0;
+};
+
+// One point of the mouse trace: world position (layer DataLayer), flags (bit 0: pen up after
+// this point; bit 1: drawn inverting) and colour.
+struct TMouseTracePoint {
+  double X = 0.0;
+  double Y = 0.0;
+  std::uint8_t Flags = 0;
+  TColor Color = clWhite;
+};
+
+// The ranges of all 16 layers: x low, x high, y low, y high.
+struct TRangeHistorySlot {
+  std::array<std::array<double, 4>, NumLayers> Ranges{};
+};
+
+// Limits that range changes with ApplyLimits respect; all zero = no limits.
+struct TRangeLimits {
+  double XLow = 0.0, YLow = 0.0, XHigh = 0.0, YHigh = 0.0;
+  [[nodiscard]] bool Active() const { return XLow != 0.0 || YLow != 0.0 || XHigh != 0.0 || YHigh != 0.0; }
+};
+
+// Events of the chart.
+// The paint pipeline: Canvas = the canvas drawn on, (Left, Top) = its place in the control.
+using TChartRenderEvent = std::function<void(TObject* Sender, TCanvas& Canvas, int Top, int Left)>;
+using TBeforeRenderCItemEvent =
+    std::function<void(TObject* Sender, TrcChartItem& ChartItem, int Index, bool IsAnnotation)>;
+using TBeforeRenderTextEvent =
+    std::function<void(TObject* Sender, std::string& Text, int Index, bool IsAnnotation)>;
+
+// ================================================================================================
+// The chart
+// ================================================================================================
+
+class TCustomROrovi : public TCustomControl {
+public:
+  // A 280 x 200 chart on AHost (the default host when null), layout rcl_X1Bottom_Y1Left, painting
+  // suppressed until the window exists.
+  explicit TCustomROrovi(TComponent* AOwner = nullptr, IHost* AHost = nullptr);
+  // Leaves no reference to itself in a chart it shares data with.
+  ~TCustomROrovi() override;
+
+  // ---- Item lists ------------------------------------------------------------------------------
+  // Appends a mark to the current list (AnnotationMode), in world coordinates, with the current
+  // attributes. Never repaints.
+  void AddMark(std::uint8_t MarkType, double X, double Y);
+  // The same in coordinate mode Mode (cmWorld, or any other mode for chart-area pixels).
+  void AddMark(std::uint8_t MarkType, double X, double Y, std::uint8_t Mode);
+  // Marks at (X[i], Y[i]) for i < min of the two sizes, one allocation at most.
+  void AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y);
+  // A move-to the first point and draw-tos through the others (world coordinates).
+  void AddPolyline(std::span<const double> X, std::span<const double> Y);
+  // Appends Item as it is (Layer clamped into 1..16, Class 255 taken as ClassDefault, kind counted).
+  void AddItem(const TrcChartItem& Item);
+  // One operation per kind. They take LineColor = DataColor, PenStyle, LineWidth, Class =
+  // ClassDefault, Layer = DataLayer and BrushColor = FillColor; Mode is the coordinate mode.
+  void AddLine(double X1, double Y1, double X2, double Y2, std::uint8_t Mode = cmWorld);
+  void AddDrawTo(double X, double Y, std::uint8_t Mode = cmWorld);
+  void AddMoveTo(double X, double Y, std::uint8_t Mode = cmWorld);
+  void AddMoveRel(int DX, int DY);
+  void AddDrawRel(int DX, int DY);
+  void AddRect(double X1, double Y1, double X2, double Y2, bool OutlineOnly = false,
+               std::uint8_t Mode = cmWorld);
+  // Filled in BrushColor (outline included); EdgeStyle 2..5 draws 3-D edges in the two colours.
+  void AddFillRect(double X1, double Y1, double X2, double Y2, TColor BrushColor, std::uint8_t EdgeStyle = 0,
+                   TColor EdgeColor1 = clWhite, TColor EdgeColor2 = clGray, std::uint8_t Mode = cmWorld);
+  void AddBar3D(double X1, double Y1, double X2, double Y2, int AngleDeg, int Depth);
+  // Text in the current list: up to 17 characters in the item, longer texts in the list's long-
+  // text table (at most 50; the 51st raises EZYLROroviError). Alignment, background, opacity and
+  // size from TextAlignment, TextBkColor, TextBkStyle and TextFont.
+  void AddText(double X, double Y, const std::string& Text, std::uint8_t Mode = cmWorld);
+  void AddTextOffset(double X, double Y, int DX, int DY, const std::string& Text);
+  void AddEllipse(double X, double Y, double HalfX, double HalfY, bool OutlineOnly = false);
+  void AddArrow(double X1, double Y1, double X2, double Y2, int HeadLength, bool DoubleHead = false,
+                bool OutlineOnly = false, std::uint8_t Mode = cmWorld);
+  void AddPixelBox(double X, double Y, int HalfWidth, int HalfHeight, bool OutlineOnly = false);
+  void AddErrorBar(double X, double Y, double MinusErr, double PlusErr, bool Horizontal, std::uint8_t MarkType);
+  void AddOffsetLine(double X1, double Y1, double X2, double Y2, int DX, int DY);
+  // Angles in radians, counter-clockwise.
+  void AddArc(double X, double Y, double HalfX, double HalfY, double StartAngle, double EndAngle);
+  void AddVector(double X, double Y, int DX, int DY);
+  void AddVertLine(double X, std::uint8_t Mode = cmWorld);
+  void AddHorizLine(double Y, std::uint8_t Mode = cmWorld);
+  void AddCross(double X, double Y, double HalfX, double HalfY, std::uint8_t Mode = cmWorld);
+  // Empties the data list (of the whole sharing group) and the mouse trace; clears the chart-area
+  // bitmap to the background. The annotation list and the long texts stay.
+  void ClearItems();
+  // Empties the annotation list and its long texts.
+  void ClearAnnotations();
+
+  [[nodiscard]] int DataCount() const { return FData->Count(); }
+  [[nodiscard]] int DataCapacity() const { return FData->Capacity; }
+  [[nodiscard]] int AnnotCount() const { return FAnnot.Count(); }
+  [[nodiscard]] int AnnotCapacity() const { return FAnnot.Capacity; }
+  // Item i (0-based) of a list; an empty record outside.
+  [[nodiscard]] TrcChartItem DataItem(int i) const;
+  [[nodiscard]] TrcChartItem AnnotItem(int i) const;
+  [[nodiscard]] const TRcItemContainer& DataList() const { return *FData; }
+  [[nodiscard]] const TRcItemContainer& AnnotList() const { return FAnnot; }
+  // Items of kind k (0..24) in the data list; 0 outside.
+  [[nodiscard]] int KindCount(int k) const;
+
+  [[nodiscard]] int AllocSize() const { return FAllocSize; }
+  void SetAllocSize(int v);  // 1..1000000, other values ignored
+
+  // Current attributes of new items (no repaint).
+  [[nodiscard]] TColor DataColor() const { return FDataColor; }
+  void SetDataColor(TColor v) { FDataColor = v; }
+  [[nodiscard]] TPenStyle PenStyle() const { return FPenStyle; }
+  void SetPenStyle(TPenStyle v) { FPenStyle = v; }
+  [[nodiscard]] std::uint8_t LineWidth() const { return FLineWidth; }
+  void SetLineWidth(std::uint8_t v) { FLineWidth = v; }
+  [[nodiscard]] std::uint8_t ClassDefault() const { return FClassDefault; }
+  void SetClassDefault(std::uint8_t v);  // 255 refused
+  [[nodiscard]] int DataLayer() const { return FDataLayer; }
+  void SetDataLayer(int v);  // outside 1..16 ignored
+  [[nodiscard]] int ItemTag() const { return FItemTag; }
+  [[nodiscard]] bool AnnotationMode() const { return FAnnotationMode; }
+  void SetAnnotationMode(bool v) { FAnnotationMode = v; }
+
+  // Text defaults.
+  [[nodiscard]] const TFont& TextFont() const { return FTextFont; }
+  void SetTextFont(const TFont& v);
+  [[nodiscard]] TFontStyles TextFontStyle() const { return FTextFont.Style; }
+  void SetTextFontStyle(TFontStyles v);
+  [[nodiscard]] TColor TextBkColor() const { return FFillColor; }
+  void SetTextBkColor(TColor v) { SetFillColor(v); }
+  [[nodiscard]] TColor FillColor() const { return FFillColor; }
+  void SetFillColor(TColor v);
+  [[nodiscard]] TTextBkg TextBkStyle() const { return FTextBkStyle; }
+  void SetTextBkStyle(TTextBkg v);
+  [[nodiscard]] TAlignment TextAlignment() const { return FTextAlignment; }
+  void SetTextAlignment(TAlignment v);  // repaints
+
+  // Visibility: classes 0..255 of each list, layers 1..16 (both lists and text labels).
+  [[nodiscard]] bool ClassVisible(int c) const;
+  void SetClassVisible(int c, bool v);
+  [[nodiscard]] bool AnnotClassVisible(int c) const;
+  void SetAnnotClassVisible(int c, bool v);
+  [[nodiscard]] bool LayerVisible(int Layer) const;
+  void SetLayerVisible(int Layer, bool v);
+  // List order.
+  [[nodiscard]] bool ShowAnnotations() const { return FShowAnnotations; }
+  void SetShowAnnotations(bool v);
+  [[nodiscard]] bool AnnotTextOnTop() const { return FAnnotTextOnTop; }
+  void SetAnnotTextOnTop(bool v);
+  [[nodiscard]] bool DataOnTop() const { return FDataOnTop; }
+  void SetDataOnTop(bool v);
+  // Duplicate-mark thinning.
+  [[nodiscard]] bool AvoidDuplicateMarks() const { return FAvoidDuplicateMarks; }
+  void SetAvoidDuplicateMarks(bool v);
+  [[nodiscard]] int MinDupMarkDist() const { return FMinDupMarkDist; }
+  void SetMinDupMarkDist(int v);  // clamped into 1..3
+
+  // Data sharing: this chart shows C's data list (C's source when C shares itself). Refusals are
+  // shown in the host's information box and change nothing.
+  [[nodiscard]] TCustomROrovi* UseDataOf() const { return FUseDataOf; }
+  void SetUseDataOf(TCustomROrovi* C);
+  [[nodiscard]] int ShareCount() const { return FShareCount; }
+  // Sharer i (1..ShareCount), nullptr outside.
+  [[nodiscard]] TCustomROrovi* Sharer(int i) const;
+
+  // ---- Geometry and scales ---------------------------------------------------------------------
+  [[nodiscard]] int MarginLeft() const { return FMarginLeft; }
+  [[nodiscard]] int MarginRight() const { return FMarginRight; }
+  [[nodiscard]] int MarginTop() const { return FMarginTop; }
+  [[nodiscard]] int MarginBottom() const { return FMarginBottom; }
+  void SetMarginLeft(int v);
+  void SetMarginRight(int v);
+  void SetMarginTop(int v);
+  void SetMarginBottom(int v);
+  [[nodiscard]] int LRim() const { return FMarginLeft; }
+  [[nodiscard]] int RRim() const { return FMarginRight; }
+  [[nodiscard]] int TRim() const { return FMarginTop; }
+  [[nodiscard]] int BRim() const { return FMarginBottom; }
+  void SetLRim(int v) { SetMarginLeft(v); }
+  void SetRRim(int v) { SetMarginRight(v); }
+  void SetTRim(int v) { SetMarginTop(v); }
+  void SetBRim(int v) { SetMarginBottom(v); }
+  [[nodiscard]] int ShadowWidth() const { return FShadowWidth; }
+  void SetShadowWidth(int v);  // clamped into 0..32
+  // Chart-area size in pixels: W - margins - shadow (may be <= 0), and the bitmap size (+1, >= 0).
+  [[nodiscard]] int ChartAreaWidth() const;
+  [[nodiscard]] int ChartAreaHeight() const;
+
+  // Axes of layers 1..4 and of any layer (clamped into 1..16).
+  [[nodiscard]] TScalePropsHoriz& Scale1X() { return ScaleX(1); }
+  [[nodiscard]] TScalePropsVert& Scale1Y() { return ScaleY(1); }
+  [[nodiscard]] TScalePropsHoriz& Scale2X() { return ScaleX(2); }
+  [[nodiscard]] TScalePropsVert& Scale2Y() { return ScaleY(2); }
+  [[nodiscard]] TScalePropsHoriz& Scale3X() { return ScaleX(3); }
+  [[nodiscard]] TScalePropsVert& Scale3Y() { return ScaleY(3); }
+  [[nodiscard]] TScalePropsHoriz& Scale4X() { return ScaleX(4); }
+  [[nodiscard]] TScalePropsVert& Scale4Y() { return ScaleY(4); }
+  [[nodiscard]] TScalePropsHoriz& ScaleX(int Layer);
+  [[nodiscard]] TScalePropsVert& ScaleY(int Layer);
+  [[nodiscard]] const TScalePropsHoriz& ScaleX(int Layer) const;
+  [[nodiscard]] const TScalePropsVert& ScaleY(int Layer) const;
+  // Writing copies the values into the chart's own object and repaints.
+  void SetScale1X(const TScalePropsHoriz& v) { AssignAxis(1, false, v); }
+  void SetScale1Y(const TScalePropsVert& v) { AssignAxis(1, true, v); }
+  void SetScale2X(const TScalePropsHoriz& v) { AssignAxis(2, false, v); }
+  void SetScale2Y(const TScalePropsVert& v) { AssignAxis(2, true, v); }
+  void SetScale3X(const TScalePropsHoriz& v) { AssignAxis(3, false, v); }
+  void SetScale3Y(const TScalePropsVert& v) { AssignAxis(3, true, v); }
+  void SetScale4X(const TScalePropsHoriz& v) { AssignAxis(4, false, v); }
+  void SetScale4Y(const TScalePropsVert& v) { AssignAxis(4, true, v); }
+  // Copies v's values into an axis of Layer; the axis keeps telling this chart about changes.
+  void AssignAxis(int Layer, bool Vertical, const TScaleProps& v);
+  // The drawing object of an axis ("RC_FScale_X_<n>", "RC_FScale_Y_<n>"), synced at each paint.
+  [[nodiscard]] TScale& AxisScale(int Layer, bool Vertical);
+
+  [[nodiscard]] TJointLayers& JointLayers() { return FJointLayers; }
+  [[nodiscard]] const TJointLayers& JointLayers() const { return FJointLayers; }
+  void SetJointLayers(const TJointLayers& v);  // copies the 32 numbers, repaints
+
+  [[nodiscard]] bool Isometric() const { return FIsometric; }
+  // True re-centres every layer's y range to the isometric width, records the history, repaints.
+  void SetIsometric(bool v);
+  [[nodiscard]] TrcLayout StandardLayout() const { return FStandardLayout; }
+  void SetStandardLayout(TrcLayout v);
+
+  // Recomputes the mapping factors of all layers; raises EZYLROroviError "Logarithmic axis must
+  // not be negative." for a logarithmic axis with a range end <= 0 (earlier layers keep theirs).
+  virtual void CalcScaleFactors();
+  // World point of Layer (clamped into 1..16) to control pixels, rounded half to even.
+  void WorldToPixel(int Layer, double X, double Y, int& PX, int& PY) const;
+  // Control pixels to the world coordinates of Layer.
+  void PixelToWorld(int Layer, int PX, int PY, double& X, double& Y) const;
+
+  // Sets Layer's ranges (0 = every layer): equal ends are widened, Isometric adjusts y, history
+  // recorded, joined layers follow; repaints under AutoRedraw.
+  void SetRange(int Layer, double XLow, double YLow, double XHigh, double YHigh);
+  // Sets Layer's ranges honouring its joins, then the ranges of the layers it controls.
+  void SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow, double XHigh,
+                      double YHigh);
+  // Stores Layer's ranges directly (limits, MinRange and logarithmic refusals applied).
+  void SetLayerRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow, double XHigh,
+                     double YHigh);
+  // Extent of Layer's data items widened by Margin percent; all 0 for a layer without items.
+  void LayerExtent(int Layer, double Margin, double& XLow, double& YLow, double& XHigh, double& YHigh) const;
+  // Fits the ranges of Layer (0 = all layers) to the data list, Margin percent wider.
+  void AutoRange(int Layer, double Margin);
+
+  // The ring of saved ranges (16 slots) and its 1-based write index.
+  void PushRangeHistory();
+  [[nodiscard]] const TRangeHistorySlot& RangeHistory(int Slot) const;  // Slot clamped into 1..16
+  [[nodiscard]] int RangeHistoryIndex() const { return FRangeHistIndex; }
+
+  [[nodiscard]] const TRangeLimits& RangeLimits() const { return FRangeLimits; }
+  // All zero removes the limits.
+  void SetRangeLimits(double XLow, double YLow, double XHigh, double YHigh);
+
+  // At least margins + shadow + 80 wide and + 20 high.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  // ---- Appearance --------------------------------------------------------------------------------
+  [[nodiscard]] TColor WindColor() const { return FWindColor; }
+  void SetWindColor(TColor v);
+  [[nodiscard]] TColor ChartColor() const { return FChartColor; }
+  void SetChartColor(TColor v);
+  [[nodiscard]] TColor ChartFrameColor() const { return FChartFrameColor; }
+  void SetChartFrameColor(TColor v);
+  [[nodiscard]] TShadowStyle ShadowStyle() const { return FShadowStyle; }
+  void SetShadowStyle(TShadowStyle v);
+  [[nodiscard]] TColor ShadowColor() const { return FShadowColor; }
+  void SetShadowColor(TColor v);
+  [[nodiscard]] TColor ShadowBakColor() const { return FShadowBakColor; }
+  void SetShadowBakColor(TColor v);
+  [[nodiscard]] const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& v);
+  [[nodiscard]] int CaptionPosX() const { return FCaptionPosX; }
+  [[nodiscard]] int CaptionPosY() const { return FCaptionPosY; }
+  void SetCaptionPosX(int v);
+  void SetCaptionPosY(int v);
+  [[nodiscard]] TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(TAlignment v);
+  [[nodiscard]] TCaptionAnchorHoriz CaptionAnchorHoriz() const { return FCaptionAnchorHoriz; }
+  void SetCaptionAnchorHoriz(TCaptionAnchorHoriz v);
+  [[nodiscard]] TCaptionAnchorVert CaptionAnchorVert() const { return FCaptionAnchorVert; }
+  void SetCaptionAnchorVert(TCaptionAnchorVert v);
+  [[nodiscard]] int CaptionTrim() const { return FCaptionTrim; }
+  void SetCaptionTrim(int v);  // 0 = none, else clamped into 5..100
+  [[nodiscard]] GridStyleType GridStyle() const { return FGridStyle; }
+  void SetGridStyle(GridStyleType v);
+  [[nodiscard]] TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor v);
+  // Grid steps: > 0 world step, 0 the axis ticks; on logarithmic axes -1 decades, -2 1-2-5,
+  // -3 every mantissa. Values below -3 are ignored.
+  [[nodiscard]] double GridDx() const { return FGridDx; }
+  [[nodiscard]] double GridDy() const { return FGridDy; }
+  void SetGridDx(double v);
+  void SetGridDy(double v);
+  [[nodiscard]] TBakGndImg& BackGroundImg() { return FBackGroundImg; }
+  void SetBackGroundImg(const TBakGndImg& v);
+  // Crosshairs 1..4 and text labels 1..50 (clamped).
+  [[nodiscard]] TCrossHair& CrossHair(int i);
+  [[nodiscard]] TCrossHair& CrossHair1() { return CrossHair(1); }
+  [[nodiscard]] TCrossHair& CrossHair2() { return CrossHair(2); }
+  [[nodiscard]] TCrossHair& CrossHair3() { return CrossHair(3); }
+  [[nodiscard]] TCrossHair& CrossHair4() { return CrossHair(4); }
+  [[nodiscard]] TTextLabel& TextLabel(int i);
+  [[nodiscard]] bool AutoRedraw() const { return FAutoRedraw; }
+  void SetAutoRedraw(bool v) { FAutoRedraw = v; }
+
+  // Mouse settings (plain fields; the mouse handlers read them).
+  [[nodiscard]] TMouseActMode MouseAction() const { return FMouseAction; }
+  void SetMouseAction(TMouseActMode v) { FMouseAction = v; }
+  [[nodiscard]] bool MouseCursorFixed() const { return FMouseCursorFixed; }
+  void SetMouseCursorFixed(bool v) { FMouseCursorFixed = v; }
+  [[nodiscard]] TColor MouseTraceColor() const { return FMouseTraceColor; }
+  void SetMouseTraceColor(TColor v) { FMouseTraceColor = v; }
+  [[nodiscard]] bool MouseTraceInvert() const { return FMouseTraceInvert; }
+  void SetMouseTraceInvert(bool v) { FMouseTraceInvert = v; }
+  [[nodiscard]] double PanGridDx() const { return FPanGridDx; }
+  [[nodiscard]] double PanGridDy() const { return FPanGridDy; }
+  [[nodiscard]] double PanGridOffsX() const { return FPanGridOffsX; }
+  [[nodiscard]] double PanGridOffsY() const { return FPanGridOffsY; }
+  void SetPanGridDx(double v) { FPanGridDx = v; }
+  void SetPanGridDy(double v) { FPanGridDy = v; }
+  void SetPanGridOffsX(double v) { FPanGridOffsX = v; }
+  void SetPanGridOffsY(double v) { FPanGridOffsY = v; }
+  // The trace points (at most 5000).
+  [[nodiscard]] const std::vector<TMouseTracePoint>& MouseTrace() const { return FMouseTrace; }
+
+  // ---- Rendering ---------------------------------------------------------------------------------
+  // Off-screen images: the whole control, the chart area, the background image.
+  [[nodiscard]] const TBitmap& ControlBitmap() const { return FControlBitmap; }
+  [[nodiscard]] const TBitmap& ChartBitmap() const { return FChartBitmap; }
+  [[nodiscard]] const TBitmap& ImageBitmap() const { return FImageBitmap; }
+
+  // Renders the control into its bitmaps, copies them to the screen and presents it; nothing
+  // while painting is suppressed, while loading, or when invisible.
+  void Paint() override;
+  // Stores the flag; clearing it paints.
+  virtual void SuppressPaint(bool Value);
+  [[nodiscard]] bool PaintSuppressed() const { return FSuppressPaint; }
+  // The repaint rule of property setters: Paint when AutoRedraw is set.
+  void Repaint();
+
+  // Renders the control into ControlBitmap now, whatever the suppression state (headless use).
+  void RenderControl();
+  // Resizes the chart to AWidth x AHeight, renders it and returns ControlBitmap (snapshots).
+  const TBitmap& RenderToBitmap(int AWidth, int AHeight);
+  // Writes ControlBitmap (what the control shows) as a PNG file; false when it cannot be written.
+  bool SaveToPng(const std::string& Path) const;
+
+  // Background, shadow, caption and axes into ControlBitmap; raises OnScalesRendered.
+  void RenderFrame();
+  // The chart-area background (colour, image, area) on Canvas at (Left, Top), Width x Height.
+  virtual void DrawChartBackground(TCanvas& Canvas, int Left, int Height, int Width, int Top);
+  // Renders the chart area into Bitmap (RenderData on its canvas).
+  virtual void RenderDataIntoBitmap(TBitmap& Bitmap, int Left, bool NoGrid, bool Mono, int Top);
+  // Grid, item lists, text labels, events and frame on Canvas.
+  virtual void RenderData(TCanvas& Canvas, int Left, bool NoGrid, bool Mono, int Top);
+
+  // Copies settings, items, axes, history, crosshairs, labels and events of another chart; any
+  // other source raises EAssignError. The sharing relation is not copied.
+  void Assign(const TPersistent& Source) override;
+
+  // Loading from stored properties: factors and history wait until Loaded.
+  void BeginLoading();
+  void Loaded();
+  [[nodiscard]] bool Loading() const { return FLoading; }
+
+  // Events.
+  TChartRenderEvent OnBeforeRenderData;
+  TChartRenderEvent OnDataRendered;
+  TChartRenderEvent OnScalesRendered;
+  TBeforeRenderCItemEvent OnBeforeRenderOroviItem;
+  TBeforeRenderTextEvent OnBeforeRenderText;
+  TScaleTickDrawnEvent OnScaleTickDrawn;
+  TBeforeTickLabelEvent OnBeforeTickLabel;
+
+protected:
+  // ---- Pieces of the pipeline, for derived controls --------------------------------------------
+  // Steps 4..8 of RenderData: renderer state reset, data and annotation lists in their order.
+  void RenderItemLists(TCanvas& Canvas, bool Mono);
+  // Draws one list with visibility tests and OnBeforeRenderOroviItem; flushes the polyline.
+  void RenderList(TCanvas& Canvas, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass);
+  // Draws one item (renderer state kept between items).
+  void RenderItem(TCanvas& Canvas, const TrcChartItem& Item, const TLongTextArray& LongTexts, int Index,
+                  bool IsAnnotation, bool Mono);
+  // Draws and empties the polyline buffer.
+  void FlushPolyline(TCanvas& Canvas);
+  void PolyPoint(TCanvas& Canvas, TPoint p);
+  // Resets the renderer state (pen width LineWidth, current point, colours ChartColor).
+  void ResetRenderer(TCanvas& Canvas);
+  void DrawGrid(TCanvas& Canvas);
+  // Text labels 50..1; ForceLayer 1..16 places every label with that layer's axes (0: its own).
+  void DrawTextLabels(TCanvas& Canvas, int ForceLayer = 0);
+  void DrawCrossHairs(TCanvas& Canvas);
+  void DrawMouseTrace(TCanvas& Canvas);
+  void DrawChartFrame(TCanvas& Canvas);
+  // Resizes ChartBitmap to the chart area.
+  void SizeChartBitmap();
+  [[nodiscard]] TBitmap& ControlBitmapRef() { return FControlBitmap; }
+  [[nodiscard]] TBitmap& ChartBitmapRef() { return FChartBitmap; }
+
+  // The chart's answer to a change of an axis: sync scales, re-join ranges, paint.
+  void ScalesChanged();
+  // Copies an axis into its TScale (size, margins, range, appearance).
+  void SyncScale(int Layer, bool Vertical);
+  void SyncAllScales();
+  // Re-centres every y range to the isometric height.
+  void AdjustIsometric();
+  // The y half width that makes Layer's y pixels as long as its x pixels for the x range width.
+  [[nodiscard]] double IsometricHalfHeight(double XWidth) const;
+  void GeometryChanged();
+
+  void CreateWnd() override;
+  void AssignTo(TPersistent& Dest) const override;
+
+  // ---- State the mouse handlers and derived controls use -----------------------------------------
+  std::shared_ptr<TRcItemContainer> FData;  // shared within a sharing group
+  TRcItemContainer FAnnot;
+  std::vector<TMouseTracePoint> FMouseTrace;
+  std::array<std::unique_ptr<TScalePropsHoriz>, NumLayers> FScaleX;
+  std::array<std::unique_ptr<TScalePropsVert>, NumLayers> FScaleY;
+  std::array<std::unique_ptr<TScale>, NumLayers> FScaleObjX;  // created on first use
+  std::array<std::unique_ptr<TScale>, NumLayers> FScaleObjY;
+  TJointLayers FJointLayers{this};
+  std::array<TRangeHistorySlot, RangeHistorySize> FRangeHistory{};
+  int FRangeHistIndex = 1;
+  TRangeLimits FRangeLimits;
+  std::array<std::unique_ptr<TCrossHair>, NumCrossHairs> FCrossHairs;
+  std::array<std::unique_ptr<TTextLabel>, NumTextLabels> FTextLabels;
+  // Mapping factors per layer: PX = kx * X + dx (X or ln X).
+  struct TFactors {
+    long double kx = 0, dx = 0, ky = 0, dy = 0;
+  };
+  std::array<TFactors, NumLayers> FFactors{};
+
+  int FMarginLeft = 50, FMarginRight = 10, FMarginTop = 16, FMarginBottom = 32;
+  int FShadowWidth = 0;
+  bool FSuppressPaint = true;
+  bool FLoading = false;
+  bool FAutoRedraw = true;
+
+  TMouseActMode FMouseAction = TMouseActMode::maNone;
+  bool FMouseCursorFixed = true;
+  TColor FMouseTraceColor = clWhite;
+  bool FMouseTraceInvert = true;
+  double FPanGridDx = 1.0, FPanGridDy = 1.0, FPanGridOffsX = 0.0, FPanGridOffsY = 0.0;
+
+private:
+  // Appends to the current list; a data append propagates to the sharing group.
+  TrcChartItem& NewItem(std::uint8_t Kind);
+  TRcItemContainer& CurrentList() { return FAnnotationMode ? FAnnot : *FData; }
+  void Grow(TRcItemContainer& List, std::size_t Extra);
+  int StoreText(TRcItemContainer& List, const std::string& Text, TrcChartItem& Item);
+  void LeaveSource();
+  void ApplyLayout(TrcLayout L);
+  void DrawCaption(TCanvas& c);
+  void DrawShadow(TCanvas& c);
+  void DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLongTextArray& LongTexts, int Index,
+                    bool IsAnnotation, bool Mono, int x, int y);
+  void SetPen(TCanvas& c, const TrcChartItem& Item, bool Mono);
+  [[nodiscard]] TPoint ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const;
+  [[nodiscard]] bool InLayerRange(int Layer, double X, double Y) const;
+
+  int FAllocSize = 1000;
+  TColor FDataColor = clBlack;
+  TPenStyle FPenStyle = TPenStyle::psSolid;
+  std::uint8_t FLineWidth = 1;
+  std::uint8_t FClassDefault = 0;
+  int FDataLayer = 1;
+  int FItemTag = 0;
+  bool FAnnotationMode = false;
+  TFont FTextFont;
+  TColor FFillColor = 0xC0C0C0;
+  TTextBkg FTextBkStyle = TTextBkg::tbClear;
+  TAlignment FTextAlignment = TAlignment::taCenter;
+  std::array<bool, 256> FClassVisible;
+  std::array<bool, 256> FAnnotClassVisible;
+  std::array<bool, NumLayers> FLayerVisible;
+  bool FShowAnnotations = true;
+  bool FAnnotTextOnTop = true;
+  bool FDataOnTop = false;
+  bool FAvoidDuplicateMarks = false;
+  int FMinDupMarkDist = 1;
+
+  TCustomROrovi* FUseDataOf = nullptr;
+  std::array<TCustomROrovi*, MaxSharers> FSharers{};
+  int FShareCount = 0;
+
+  bool FIsometric = false;
+  TrcLayout FStandardLayout = TrcLayout::rcl_X1Bottom_Y1Left;
+
+  TColor FWindColor = clBtnFace;
+  TColor FChartColor = clWhite;
+  TColor FChartFrameColor = clBlack;
+  TShadowStyle FShadowStyle = TShadowStyle::ssFlying;
+  TColor FShadowColor = clGrayText;
+  TColor FShadowBakColor = clBtnFace;
+  std::string FCaption;
+  int FCaptionPosX = 0, FCaptionPosY = 0;
+  TAlignment FCaptionAlignment = TAlignment::taRightJustify;
+  TCaptionAnchorHoriz FCaptionAnchorHoriz = TCaptionAnchorHoriz::cahChartRight;
+  TCaptionAnchorVert FCaptionAnchorVert = TCaptionAnchorVert::cavChartTop;
+  int FCaptionTrim = 100;
+  GridStyleType FGridStyle = GridStyleType::gsNone;
+  TColor FGridColor = clBlack;
+  double FGridDx = 0.0, FGridDy = 0.0;
+  TBakGndImg FBackGroundImg;
+
+  TBitmap FControlBitmap;
+  TBitmap FChartBitmap;
+  TBitmap FImageBitmap{10, 10};
+
+  // Renderer state between items.
+  struct TRenderState {
+    TColor PenColor = 0, BrushColor = 0, FontColor = 0;
+    TPenStyle PenStyle = TPenStyle::psSolid;
+    int PenWidth = 1;
+    TPoint Current;
+    std::vector<TPoint> Poly;
+    std::vector<std::int32_t> MarkGrid;  // (cw + 2d) x (ch + 2d) cells when thinning
+    int GridW = 0, GridH = 0, GridD = 1;
+  } FRender;
+};
+
+// The published chart.
+class TROrovi : public TCustomROrovi {
+public:
+  explicit TROrovi(TComponent* AOwner = nullptr, IHost* AHost = nullptr);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+};
+
+}  // namespace zyl

@@ -1,0 +1,445 @@
+// The chart's item lists: appending items with the current attributes, emptying, the long texts,
+// the visibility tables and the sharing of one data list between charts.
+#include <algorithm>
+#include <cmath>
+
+#include "chart/rorovi.hpp"
+#include "platform/host.hpp"
+
+namespace zyl {
+
+void TShortText::Assign(std::string_view s) {
+  Length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), MaxShortText));
+  std::fill(std::begin(Chars), std::end(Chars), '\0');
+  std::copy_n(s.begin(), Length, Chars);
+}
+
+const std::string& TLongTextArray::Text(int i) const {
+  static const std::string empty;
+  return i >= 1 && i <= Count ? Texts[static_cast<std::size_t>(i - 1)] : empty;
+}
+
+// ---- Appending ----------------------------------------------------------------------------------
+
+// The logical capacity grows in steps of AllocSize as the lists always did; the storage itself
+// grows geometrically, so n appends allocate O(log n) times whatever AllocSize is.
+void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
+  const std::size_t need = List.Items.size() + Extra;
+  if (need > List.Items.capacity()) List.Items.reserve(std::max(need, 2 * List.Items.capacity()));
+  while (static_cast<std::size_t>(List.Capacity) < need) {
+    const long long next = static_cast<long long>(List.Capacity) + FAllocSize;
+    List.Capacity = static_cast<int>(std::min<long long>(next, INT32_MAX));
+    if (next >= INT32_MAX) break;
+  }
+}
+
+TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
+  TRcItemContainer& list = CurrentList();
+  Grow(list, 1);
+  TrcChartItem& it = list.Items.emplace_back();
+  it.ItemKind = Kind;
+  it.Layer = FDataLayer;
+  it.Class = FClassDefault;
+  it.LineColor = FDataColor;
+  it.PenStyle = FPenStyle;
+  it.ItemTag = FItemTag;
+  it.LineWidthOrText = FLineWidth;
+  if (&list == FData.get()) ++list.KindCount[Kind];
+  return it;
+}
+
+void TCustomROrovi::AddMark(std::uint8_t MarkType, double X, double Y) {
+  TrcChartItem& it = NewItem(ikMark);
+  it.X1 = X;
+  it.Y1 = Y;
+  it.MarkType = MarkType;
+}
+
+void TCustomROrovi::AddMark(std::uint8_t MarkType, double X, double Y, std::uint8_t Mode) {
+  AddMark(MarkType, X, Y);
+  CurrentList().Items.back().CoordMode = Mode;
+}
+
+void TCustomROrovi::AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y) {
+  const std::size_t n = std::min(X.size(), Y.size());
+  if (n == 0) return;
+  Grow(CurrentList(), n);
+  for (std::size_t i = 0; i < n; ++i) AddMark(MarkType, X[i], Y[i]);
+}
+
+void TCustomROrovi::AddPolyline(std::span<const double> X, std::span<const double> Y) {
+  const std::size_t n = std::min(X.size(), Y.size());
+  if (n == 0) return;
+  Grow(CurrentList(), n);
+  AddMoveTo(X[0], Y[0]);
+  for (std::size_t i = 1; i < n; ++i) AddDrawTo(X[i], Y[i]);
+}
+
+void TCustomROrovi::AddItem(const TrcChartItem& Item) {
+  TRcItemContainer& list = CurrentList();
+  Grow(list, 1);
+  TrcChartItem& it = list.Items.emplace_back(Item);
+  it.Layer = std::clamp(it.Layer, 1, NumLayers);
+  if (it.Class == 255) it.Class = FClassDefault;
+  if (it.ShortText.Length > MaxShortText) it.ShortText.Length = MaxShortText;
+  if (&list == FData.get() && it.ItemKind < NumItemKinds) ++list.KindCount[it.ItemKind];
+}
+
+void TCustomROrovi::AddLine(double X1, double Y1, double X2, double Y2, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikLine);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddDrawTo(double X, double Y, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikDrawTo);
+  it.X1 = X, it.Y1 = Y;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddMoveTo(double X, double Y, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikMoveTo);
+  it.X1 = X, it.Y1 = Y;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddMoveRel(int DX, int DY) {
+  TrcChartItem& it = NewItem(ikMoveRel);
+  it.X1 = DX, it.Y1 = DY;
+  it.BrushColor = FFillColor;
+  it.CoordMode = cmPixel;
+}
+
+void TCustomROrovi::AddDrawRel(int DX, int DY) {
+  TrcChartItem& it = NewItem(ikDrawRel);
+  it.X1 = DX, it.Y1 = DY;
+  it.BrushColor = FFillColor;
+  it.CoordMode = cmPixel;
+}
+
+void TCustomROrovi::AddRect(double X1, double Y1, double X2, double Y2, bool OutlineOnly, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikRect);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = FFillColor;
+  it.OutlineOnly = OutlineOnly ? 1 : 0;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddFillRect(double X1, double Y1, double X2, double Y2, TColor BrushColor,
+                                std::uint8_t EdgeStyle, TColor EdgeColor1, TColor EdgeColor2, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikFillRect);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = BrushColor;
+  it.EdgeStyle = EdgeStyle;
+  it.EdgeColor1 = EdgeColor1;
+  it.EdgeColor2 = EdgeColor2;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddBar3D(double X1, double Y1, double X2, double Y2, int AngleDeg, int Depth) {
+  TrcChartItem& it = NewItem(ikBar3D);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = FFillColor;
+  it.Param1 = AngleDeg;
+  it.Param2 = Depth;
+}
+
+// Short texts live in the item; longer ones in the list's table (at most 50).
+int TCustomROrovi::StoreText(TRcItemContainer& List, const std::string& Text, TrcChartItem& Item) {
+  if (Text.size() <= static_cast<std::size_t>(MaxShortText)) {
+    Item.ShortText.Assign(Text);
+    return 0;
+  }
+  TLongTextArray& t = List.LongTexts;
+  if (t.Count >= MaxLongTexts) throw EZYLROroviError("ROrovi: Too many long texts (max. 50 per list)");
+  t.Texts[static_cast<std::size_t>(t.Count)] = Text;
+  return ++t.Count;
+}
+
+namespace {
+
+std::int32_t AlignmentCode(TAlignment a) {
+  return a == TAlignment::taLeftJustify ? 0 : a == TAlignment::taRightJustify ? 1 : 2;
+}
+
+}  // namespace
+
+void TCustomROrovi::AddText(double X, double Y, const std::string& Text, std::uint8_t Mode) {
+  TrcChartItem tmp;
+  TRcItemContainer& list = CurrentList();
+  const int index = StoreText(list, Text, tmp);  // may raise before anything is appended
+  TrcChartItem& it = NewItem(ikText);
+  it.X1 = X, it.Y1 = Y;
+  it.ShortText = tmp.ShortText;
+  it.LineWidthOrText = index;
+  it.BrushColor = FFillColor;
+  it.Param1 = FTextFont.Size();
+  it.Param2 = FTextBkStyle == TTextBkg::tbSolid ? 1 : 0;
+  it.MarkType = AlignmentCode(FTextAlignment);
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddTextOffset(double X, double Y, int DX, int DY, const std::string& Text) {
+  AddText(X, Y, Text, cmWorld);
+  TrcChartItem& it = CurrentList().Items.back();
+  if (&CurrentList() == FData.get()) --FData->KindCount[ikText], ++FData->KindCount[ikTextOffset];
+  it.ItemKind = ikTextOffset;
+  it.X2 = DX, it.Y2 = DY;
+}
+
+void TCustomROrovi::AddEllipse(double X, double Y, double HalfX, double HalfY, bool OutlineOnly) {
+  TrcChartItem& it = NewItem(ikEllipse);
+  it.X1 = X, it.Y1 = Y, it.X2 = HalfX, it.Y2 = HalfY;
+  it.BrushColor = FFillColor;
+  it.OutlineOnly = OutlineOnly ? 1 : 0;
+}
+
+void TCustomROrovi::AddArrow(double X1, double Y1, double X2, double Y2, int HeadLength, bool DoubleHead,
+                             bool OutlineOnly, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(DoubleHead ? ikDoubleArrow : ikArrow);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = FFillColor;
+  it.Param1 = HeadLength;
+  it.OutlineOnly = OutlineOnly ? 1 : 0;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddPixelBox(double X, double Y, int HalfWidth, int HalfHeight, bool OutlineOnly) {
+  TrcChartItem& it = NewItem(ikPixelBox);
+  it.X1 = X, it.Y1 = Y;
+  it.Param1 = HalfWidth;
+  it.Param2 = HalfHeight;
+  it.BrushColor = FFillColor;
+  it.OutlineOnly = OutlineOnly ? 1 : 0;
+}
+
+void TCustomROrovi::AddErrorBar(double X, double Y, double MinusErr, double PlusErr, bool Horizontal,
+                                std::uint8_t MarkType) {
+  TrcChartItem& it = NewItem(ikErrorBar);
+  it.X1 = X, it.Y1 = Y, it.X2 = MinusErr, it.Y2 = PlusErr;
+  it.BrushColor = FFillColor;
+  it.Param1 = Horizontal ? 1 : 0;
+  it.MarkType = MarkType;
+}
+
+void TCustomROrovi::AddOffsetLine(double X1, double Y1, double X2, double Y2, int DX, int DY) {
+  TrcChartItem& it = NewItem(ikOffsetLine);
+  it.X1 = X1, it.Y1 = Y1, it.X2 = X2, it.Y2 = Y2;
+  it.BrushColor = FFillColor;
+  it.Param1 = DX;
+  it.Param2 = DY;
+}
+
+namespace {
+
+// An angle in radians as the item stores it (1e-8 radian), saturating.
+std::int32_t AngleParam(double a) {
+  const double v = std::nearbyint(a * 1e8);
+  if (!(v == v)) return 0;
+  return static_cast<std::int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+}  // namespace
+
+void TCustomROrovi::AddArc(double X, double Y, double HalfX, double HalfY, double StartAngle, double EndAngle) {
+  TrcChartItem& it = NewItem(ikArc);
+  it.X1 = X, it.Y1 = Y, it.X2 = HalfX, it.Y2 = HalfY;
+  it.BrushColor = FFillColor;
+  it.Param1 = AngleParam(StartAngle);
+  it.Param2 = AngleParam(EndAngle);
+}
+
+void TCustomROrovi::AddVector(double X, double Y, int DX, int DY) {
+  TrcChartItem& it = NewItem(ikVector);
+  it.X1 = X, it.Y1 = Y, it.X2 = DX, it.Y2 = DY;
+  it.BrushColor = FFillColor;
+}
+
+void TCustomROrovi::AddVertLine(double X, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikVertLine);
+  it.X1 = X;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddHorizLine(double Y, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikHorizLine);
+  it.Y1 = Y;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+void TCustomROrovi::AddCross(double X, double Y, double HalfX, double HalfY, std::uint8_t Mode) {
+  TrcChartItem& it = NewItem(ikCross);
+  it.X1 = X, it.Y1 = Y, it.X2 = HalfX, it.Y2 = HalfY;
+  it.BrushColor = FFillColor;
+  it.CoordMode = Mode;
+}
+
+// ---- Emptying -----------------------------------------------------------------------------------
+
+void TCustomROrovi::ClearItems() {
+  SizeChartBitmap();
+  DrawChartBackground(FChartBitmap.Canvas(), 0, FChartBitmap.Height(), FChartBitmap.Width(), 0);
+  // The whole group sees the one list, so emptying it here empties it for all of them.
+  FData->Items.clear();
+  FData->Items.shrink_to_fit();
+  FData->Capacity = 0;
+  FData->KindCount.fill(0);
+  FMouseTrace.clear();
+}
+
+void TCustomROrovi::ClearAnnotations() {
+  FAnnot = TRcItemContainer{};
+}
+
+TrcChartItem TCustomROrovi::DataItem(int i) const {
+  return i >= 0 && i < FData->Count() ? FData->Items[static_cast<std::size_t>(i)] : TrcChartItem{};
+}
+
+TrcChartItem TCustomROrovi::AnnotItem(int i) const {
+  return i >= 0 && i < FAnnot.Count() ? FAnnot.Items[static_cast<std::size_t>(i)] : TrcChartItem{};
+}
+
+int TCustomROrovi::KindCount(int k) const {
+  return k >= 0 && k < NumItemKinds ? FData->KindCount[static_cast<std::size_t>(k)] : 0;
+}
+
+// ---- Attributes and tables ----------------------------------------------------------------------
+
+void TCustomROrovi::SetAllocSize(int v) {
+  if (v >= 1 && v <= 1000000) FAllocSize = v;
+}
+
+void TCustomROrovi::SetClassDefault(std::uint8_t v) {
+  if (v != 255) FClassDefault = v;
+}
+
+void TCustomROrovi::SetDataLayer(int v) {
+  if (v >= 1 && v <= NumLayers) FDataLayer = v;
+}
+
+void TCustomROrovi::SetTextFont(const TFont& v) {
+  FTextFont = v;
+  Repaint();
+}
+
+void TCustomROrovi::SetTextFontStyle(TFontStyles v) {
+  FTextFont.Style = v;
+  Repaint();
+}
+
+void TCustomROrovi::SetFillColor(TColor v) {
+  FFillColor = v;
+  Repaint();
+}
+
+void TCustomROrovi::SetTextBkStyle(TTextBkg v) {
+  FTextBkStyle = v;
+  Repaint();
+}
+
+void TCustomROrovi::SetTextAlignment(TAlignment v) {
+  FTextAlignment = v;
+  Repaint();
+}
+
+bool TCustomROrovi::ClassVisible(int c) const {
+  return c >= 0 && c < 256 && FClassVisible[static_cast<std::size_t>(c)];
+}
+void TCustomROrovi::SetClassVisible(int c, bool v) {
+  if (c < 0 || c >= 256) return;
+  FClassVisible[static_cast<std::size_t>(c)] = v;
+  Repaint();
+}
+bool TCustomROrovi::AnnotClassVisible(int c) const {
+  return c >= 0 && c < 256 && FAnnotClassVisible[static_cast<std::size_t>(c)];
+}
+void TCustomROrovi::SetAnnotClassVisible(int c, bool v) {
+  if (c < 0 || c >= 256) return;
+  FAnnotClassVisible[static_cast<std::size_t>(c)] = v;
+  Repaint();
+}
+bool TCustomROrovi::LayerVisible(int Layer) const {
+  return Layer >= 1 && Layer <= NumLayers && FLayerVisible[static_cast<std::size_t>(Layer - 1)];
+}
+void TCustomROrovi::SetLayerVisible(int Layer, bool v) {
+  if (Layer < 1 || Layer > NumLayers) return;
+  FLayerVisible[static_cast<std::size_t>(Layer - 1)] = v;
+  Repaint();
+}
+
+void TCustomROrovi::SetShowAnnotations(bool v) {
+  FShowAnnotations = v;
+  Repaint();
+}
+void TCustomROrovi::SetAnnotTextOnTop(bool v) {
+  FAnnotTextOnTop = v;
+  Repaint();
+}
+void TCustomROrovi::SetDataOnTop(bool v) {
+  FDataOnTop = v;
+  Repaint();
+}
+void TCustomROrovi::SetAvoidDuplicateMarks(bool v) {
+  FAvoidDuplicateMarks = v;
+  Repaint();
+}
+void TCustomROrovi::SetMinDupMarkDist(int v) {
+  FMinDupMarkDist = std::clamp(v, 1, 3);
+  Repaint();
+}
+
+// ---- Sharing ------------------------------------------------------------------------------------
+
+TCustomROrovi* TCustomROrovi::Sharer(int i) const {
+  return i >= 1 && i <= FShareCount ? FSharers[static_cast<std::size_t>(i - 1)] : nullptr;
+}
+
+// Removes this chart from its source's sharers; the chart keeps a private copy of the items it
+// shows, so later changes of the group no longer reach it.
+void TCustomROrovi::LeaveSource() {
+  TCustomROrovi* s = FUseDataOf;
+  if (s == nullptr) return;
+  auto* end = s->FSharers.begin() + s->FShareCount;
+  auto* it = std::find(s->FSharers.begin(), end, this);
+  if (it != end) {
+    std::move(it + 1, end, it);
+    s->FSharers[static_cast<std::size_t>(--s->FShareCount)] = nullptr;
+  }
+  FUseDataOf = nullptr;
+  FData = std::make_shared<TRcItemContainer>(*FData);
+}
+
+void TCustomROrovi::SetUseDataOf(TCustomROrovi* C) {
+  if (C == this) {
+    Host().ShowMessage("ROrovi: Cannot share data with myself");
+    return;
+  }
+  if (FShareCount > 0) {
+    Host().ShowMessage("ROrovi: Cannot use foreign data. Other ROrovis are using my own data.");
+    return;
+  }
+  if (C == FUseDataOf) return;
+  if (C == nullptr) {
+    LeaveSource();
+    Repaint();
+    return;
+  }
+  TCustomROrovi* source = C->FUseDataOf != nullptr ? C->FUseDataOf : C;
+  if (source == this) return;  // already the source of C's group: nothing to share
+  if (source->FShareCount >= MaxSharers) {
+    Host().ShowMessage("ROrovi: Max. number of data shares exceeded");
+    return;
+  }
+  LeaveSource();
+  FUseDataOf = source;
+  FData = source->FData;
+  source->FSharers[static_cast<std::size_t>(source->FShareCount++)] = this;
+  Repaint();
+}
+
+}  // namespace zyl

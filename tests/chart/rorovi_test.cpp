@@ -1,0 +1,1009 @@
+#include "chart/rorovi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/workflow.hpp"
+#include "data/math1.hpp"
+#include "platform/host.hpp"
+#include "platform/picture.hpp"
+#include "platform/pixel_rows.hpp"
+
+namespace zyl {
+namespace {
+
+using test::Picture;
+using test::Rows;
+
+// A chart without margins on a black chart area of 80 x 20 pixels whose world coordinates are
+// its pixels: x 0..80 left to right, y 0..20 bottom to top (pixel row 20 - y).
+struct SmallChart {
+  TTestHost host;
+  TROrovi c{nullptr, &host};
+  explicit SmallChart(int W = 80, int H = 20) {
+    c.SetMarginLeft(0);
+    c.SetMarginRight(0);
+    c.SetMarginTop(0);
+    c.SetMarginBottom(0);
+    c.SetBounds(0, 0, W, H);
+    c.SetChartColor(clBlack);
+    c.SetChartFrameColor(clBlack);
+    c.Scale1X().SetVisible(false);
+    c.Scale1Y().SetVisible(false);
+    c.SetRange(1, 0, 0, W, H);
+    c.SetDataColor(clWhite);
+  }
+  const TBitmap& Paint() {
+    if (c.PaintSuppressed())
+      c.SuppressPaint(false);  // paints
+    else
+      c.Paint();
+    return c.ChartBitmap();
+  }
+  [[nodiscard]] TColor At(int x, int y) const { return c.ChartBitmap().ScanLine(y)[x] == 0 ? clBlack : PixelToColor(c.ChartBitmap().ScanLine(y)[x]); }
+};
+
+// ================================================================================================
+// Item lists
+// ================================================================================================
+
+TEST(ChartItems, CapacityGrowsInStepsOfAllocSize) {
+  TROrovi c;
+  for (int i = 0; i < 1000; ++i) c.AddMark(1, i, i);
+  EXPECT_EQ(c.DataCapacity(), 1000);
+  c.AddMark(1, 0, 0);
+  EXPECT_EQ(c.DataCount(), 1001);
+  EXPECT_EQ(c.DataCapacity(), 2000);
+
+  TROrovi one;
+  one.SetAllocSize(1);
+  for (int i = 1; i <= 5; ++i) {
+    one.AddMark(1, 0, 0);
+    EXPECT_EQ(one.DataCapacity(), i);
+  }
+  one.SetAllocSize(0);
+  one.SetAllocSize(1000001);
+  EXPECT_EQ(one.AllocSize(), 1);
+}
+
+TEST(ChartItems, AddMarkTakesTheCurrentAttributes) {
+  TROrovi c;
+  c.SetDataColor(clRed);
+  c.SetPenStyle(TPenStyle::psDot);
+  c.SetLineWidth(3);
+  c.SetClassDefault(7);
+  c.SetClassDefault(255);  // refused
+  c.SetDataLayer(3);
+  c.SetDataLayer(17);  // ignored
+  c.AddMark(26, 1.5, -2.5);
+  const TrcChartItem it = c.DataItem(0);
+  EXPECT_EQ(it.ItemKind, ikMark);
+  EXPECT_EQ(it.X1, 1.5);
+  EXPECT_EQ(it.Y1, -2.5);
+  EXPECT_EQ(it.LineColor, clRed);
+  EXPECT_EQ(it.PenStyle, TPenStyle::psDot);
+  EXPECT_EQ(it.LineWidthOrText, 3);
+  EXPECT_EQ(it.Class, 7);
+  EXPECT_EQ(it.Layer, 3);
+  EXPECT_EQ(it.MarkType, 26);
+  EXPECT_EQ(it.CoordMode, cmWorld);
+  EXPECT_EQ(it.X2, 0.0);
+  EXPECT_EQ(c.KindCount(ikMark), 1);
+
+  c.SetAnnotationMode(true);
+  c.AddLine(0, 0, 1, 1);
+  EXPECT_EQ(c.AnnotCount(), 1);
+  EXPECT_EQ(c.DataCount(), 1);
+  EXPECT_EQ(c.KindCount(ikLine), 0);  // counters cover the data list only
+}
+
+TEST(ChartItems, TextsLongerThan17CharactersGoToTheListTable) {
+  TROrovi c;
+  c.AddText(0, 0, "seventeen chars!!");
+  EXPECT_EQ(c.DataItem(0).LineWidthOrText, 0);
+  EXPECT_EQ(c.DataItem(0).ShortText.View(), "seventeen chars!!");
+  for (int i = 1; i <= MaxLongTexts; ++i) {
+    c.AddText(0, 0, "a text of eighteen!");
+    EXPECT_EQ(c.DataItem(i).LineWidthOrText, i);
+  }
+  EXPECT_EQ(c.DataList().LongTexts.Text(50), "a text of eighteen!");
+  try {
+    c.AddText(0, 0, "the fifty-first long text");
+    FAIL();
+  } catch (const EZYLROroviError& e) {
+    EXPECT_STREQ(e.what(), "ROrovi: Too many long texts (max. 50 per list)");
+  }
+  EXPECT_EQ(c.DataCount(), 51);  // nothing appended by the refused text
+}
+
+TEST(ChartItems, ClearItemsEmptiesDataAndTraceButKeepsAnnotations) {
+  TROrovi c;
+  c.AddMark(1, 0, 0);
+  c.AddLine(0, 0, 1, 1);
+  c.SetAnnotationMode(true);
+  c.AddMark(1, 0, 0);
+  c.ClearItems();
+  EXPECT_EQ(c.DataCount(), 0);
+  EXPECT_EQ(c.DataCapacity(), 0);
+  EXPECT_EQ(c.KindCount(ikMark), 0);
+  EXPECT_EQ(c.KindCount(ikLine), 0);
+  EXPECT_EQ(c.AnnotCount(), 1);
+}
+
+TEST(ChartItems, BulkAppendsMatchSingleAppends) {
+  TROrovi a, b;
+  const std::vector<double> x = {1, 2, 3, 4}, y = {5, 6, 7};
+  a.AddMarks(9, x, y);
+  a.AddPolyline(x, y);
+  for (int i = 0; i < 3; ++i) b.AddMark(9, x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]);
+  b.AddMoveTo(1, 5);
+  b.AddDrawTo(2, 6);
+  b.AddDrawTo(3, 7);
+  ASSERT_EQ(a.DataCount(), b.DataCount());
+  for (int i = 0; i < a.DataCount(); ++i) EXPECT_EQ(std::memcmp(&a.DataList().Items[static_cast<std::size_t>(i)], &b.DataList().Items[static_cast<std::size_t>(i)], sizeof(TrcChartItem)), 0);
+}
+
+TEST(ChartItems, SettersClampOrIgnore) {
+  TROrovi c;
+  c.SetMinDupMarkDist(0);
+  EXPECT_EQ(c.MinDupMarkDist(), 1);
+  c.SetMinDupMarkDist(9);
+  EXPECT_EQ(c.MinDupMarkDist(), 3);
+  c.SetShadowWidth(40);
+  EXPECT_EQ(c.ShadowWidth(), 32);
+  c.SetCaptionTrim(2);
+  EXPECT_EQ(c.CaptionTrim(), 5);
+  c.SetCaptionTrim(0);
+  EXPECT_EQ(c.CaptionTrim(), 0);
+  c.SetGridDx(-4);
+  EXPECT_EQ(c.GridDx(), 0.0);
+}
+
+// ================================================================================================
+// Data sharing
+// ================================================================================================
+
+TEST(ChartSharing, AGroupShowsOneList) {
+  TTestHost host;
+  TROrovi src(nullptr, &host), a(nullptr, &host), b(nullptr, &host);
+  src.AddMark(1, 1, 1);
+  a.SetUseDataOf(&src);
+  EXPECT_EQ(a.UseDataOf(), &src);
+  EXPECT_EQ(src.ShareCount(), 1);
+  EXPECT_EQ(a.DataCount(), 1);
+  a.AddMark(1, 2, 2);  // seen by the source
+  EXPECT_EQ(src.DataCount(), 2);
+  EXPECT_EQ(src.KindCount(ikMark), 2);
+  b.SetUseDataOf(&a);  // one level of indirection: b attaches to the source
+  EXPECT_EQ(b.UseDataOf(), &src);
+  EXPECT_EQ(src.ShareCount(), 2);
+  b.ClearItems();  // empties the whole group
+  EXPECT_EQ(src.DataCount(), 0);
+  EXPECT_EQ(a.DataCount(), 0);
+  EXPECT_TRUE(host.Messages.empty());
+
+  a.SetUseDataOf(nullptr);  // leaves the group, keeping what it shows
+  EXPECT_EQ(src.ShareCount(), 1);
+  EXPECT_EQ(src.Sharer(1), &b);
+  src.AddMark(1, 0, 0);
+  EXPECT_EQ(a.DataCount(), 0);
+  EXPECT_EQ(b.DataCount(), 1);
+}
+
+TEST(ChartSharing, RefusalsShowTheirMessageAndChangeNothing) {
+  TTestHost host;
+  TROrovi src(nullptr, &host);
+  std::vector<std::unique_ptr<TROrovi>> sharers;
+  for (int i = 0; i < 5; ++i) sharers.push_back(std::make_unique<TROrovi>(nullptr, &host));
+  for (int i = 0; i < 4; ++i) sharers[static_cast<std::size_t>(i)]->SetUseDataOf(&src);
+  sharers[4]->SetUseDataOf(&src);
+  src.SetUseDataOf(&src);
+  src.SetUseDataOf(sharers[4].get());
+  EXPECT_EQ(host.Messages, (std::vector<std::string>{"ROrovi: Max. number of data shares exceeded",
+                                                     "ROrovi: Cannot share data with myself",
+                                                     "ROrovi: Cannot use foreign data. Other ROrovis are using my own data."}));
+  EXPECT_EQ(sharers[4]->UseDataOf(), nullptr);
+  EXPECT_EQ(src.UseDataOf(), nullptr);
+  EXPECT_EQ(src.ShareCount(), 4);
+}
+
+TEST(ChartSharing, ADestroyedChartLeavesNoReference) {
+  TTestHost host;
+  auto src = std::make_unique<TROrovi>(nullptr, &host);
+  TROrovi keep(nullptr, &host);
+  {
+    TROrovi gone(nullptr, &host);
+    gone.SetUseDataOf(src.get());
+    keep.SetUseDataOf(src.get());
+    EXPECT_EQ(src->ShareCount(), 2);
+  }
+  EXPECT_EQ(src->ShareCount(), 1);
+  EXPECT_EQ(src->Sharer(1), &keep);
+  src->AddMark(1, 0, 0);
+  src.reset();
+  EXPECT_EQ(keep.UseDataOf(), nullptr);
+  EXPECT_EQ(keep.DataCount(), 1);  // the list outlives its source
+  keep.AddMark(1, 0, 0);
+  EXPECT_EQ(keep.DataCount(), 2);
+}
+
+// ================================================================================================
+// Mapping
+// ================================================================================================
+
+// The default chart: 280 x 200, margins 50, 20, 20, 40: x pixels 50..260, y pixels 160..20.
+struct MappingCase {
+  const char* Name;
+  double XLow, XHigh, YLow, YHigh;
+  bool LogX, LogY;
+  double X, Y;
+  int PX, PY;
+};
+
+TEST(ChartMapping, WorldToPixelTable) {
+  const MappingCase cases[] = {
+      {"linear ends", 0, 10, 0, 1, false, false, 0, 0, 50, 160},
+      {"linear far ends", 0, 10, 0, 1, false, false, 10, 1, 260, 20},
+      {"linear middle", 0, 10, 0, 1, false, false, 5, 0.5, 155, 90},
+      {"tie to even down", 0, 420, 0, 280, false, false, 1, 1, 50, 160},  // 50.5, 159.5 -> 50, 160
+      {"tie to even up", 0, 420, 0, 280, false, false, 3, 3, 52, 158},    // 51.5, 158.5
+      {"reversed", 10, 0, 1, 0, false, false, 0, 0, 260, 20},
+      {"outside", 0, 10, 0, 1, false, false, -10, 2, -160, -120},
+      {"huge", 0, 10, 0, 1, false, false, 1e300, -1e300, 2147483647, 2147483647},
+      {"log decades", 1, 100, 1, 100, true, true, 10, 10, 155, 90},
+      {"log ends", 1, 100, 1, 100, true, true, 100, 1, 260, 160},
+      {"log non-positive", 1, 100, 1, 100, true, true, 0, -1, 0, 200},
+      {"log reversed non-positive", 100, 1, 100, 1, true, true, 0, 0, 280, 0},
+  };
+  for (const MappingCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TROrovi c;
+    c.SetRange(1, k.XLow, k.YLow, k.XHigh, k.YHigh);
+    c.Scale1X().SetLogarithmic(k.LogX);
+    c.Scale1Y().SetLogarithmic(k.LogY);
+    int px = 0, py = 0;
+    c.WorldToPixel(1, k.X, k.Y, px, py);
+    EXPECT_EQ(px, k.PX);
+    EXPECT_EQ(py, k.PY);
+    if (std::fabs(k.X) < 1e6 && k.X > 0 && k.Y > 0) {
+      double x, y;
+      c.PixelToWorld(1, k.PX, k.PY, x, y);
+      int qx, qy;
+      c.WorldToPixel(1, x, y, qx, qy);
+      EXPECT_EQ(qx, k.PX);
+      EXPECT_EQ(qy, k.PY);
+    }
+  }
+}
+
+TEST(ChartMapping, NoChartWidthMapsEverythingToTheMiddle) {
+  TROrovi c;  // 280 x 200
+  c.SetMarginLeft(300);
+  for (double x : {-1e9, 0.0, 0.5, 1e9}) {
+    int px, py;
+    c.WorldToPixel(1, x, 0.5, px, py);
+    EXPECT_EQ(px, 140);
+  }
+  c.SetMarginLeft(50);
+  c.SetMarginTop(200);
+  int px, py;
+  c.WorldToPixel(1, 0.5, 123, px, py);
+  EXPECT_EQ(py, 100);
+}
+
+TEST(ChartMapping, LayersAreIndependentAndClamped) {
+  TROrovi c;
+  c.SetRange(2, 0, 0, 100, 100);
+  int px1, py1, px2, py2, px16, py16;
+  c.WorldToPixel(1, 1, 1, px1, py1);
+  c.WorldToPixel(2, 1, 1, px2, py2);
+  c.WorldToPixel(40, 1, 1, px16, py16);  // layer 16, still 0..1
+  EXPECT_EQ(px1, 260);
+  EXPECT_EQ(px2, 52);
+  EXPECT_EQ(px16, 260);
+}
+
+TEST(ChartMapping, LogarithmicAxisOnANonPositiveRangeRaises) {
+  TROrovi c;
+  c.BeginLoading();
+  c.Scale1X().SetLogarithmic(true);  // taken as stored while loading, on the range 0..1
+  try {
+    c.Loaded();
+    FAIL();
+  } catch (const EZYLROroviError& e) {
+    EXPECT_STREQ(e.what(), "Logarithmic axis must not be negative.");
+  }
+}
+
+// ================================================================================================
+// Ranges
+// ================================================================================================
+
+TEST(ChartRanges, AxisSettersKeepMinRange) {
+  TROrovi c;
+  TScalePropsHoriz& x = c.Scale1X();
+  x.SetRangeLow(0.99999999999);  // within MinRange of 1: the high end moves
+  EXPECT_EQ(x.RangeLow(), 0.99999999999);
+  EXPECT_EQ(x.RangeHigh(), 0.99999999999 + 1e-10);
+  x.SetRangeLow(0);
+  x.SetRangeHigh(0);  // the low end moves
+  EXPECT_EQ(x.RangeHigh(), 0.0);
+  EXPECT_EQ(x.RangeLow(), -1e-10);
+  x.SetRangeHigh(std::numeric_limits<double>::quiet_NaN());  // refused
+  EXPECT_EQ(x.RangeHigh(), 0.0);
+
+  x.SetRangeLow(2), x.SetRangeHigh(3);
+  x.SetMinRange(0);  // ignored
+  EXPECT_EQ(x.MinRange(), 1e-10);
+  x.SetMinRange(4);  // re-centred
+  EXPECT_EQ(x.RangeLow(), 0.5);
+  EXPECT_EQ(x.RangeHigh(), 4.5);
+
+  x.SetLogarithmic(true);
+  EXPECT_TRUE(x.Logarithmic());
+  x.SetRangeLow(-1);  // a logarithmic axis keeps its low end
+  EXPECT_EQ(x.RangeLow(), 0.5);
+  TScalePropsVert& y = c.Scale1Y();
+  y.SetRangeLow(-1);
+  y.SetLogarithmic(true);  // refused on a non-positive range
+  EXPECT_FALSE(y.Logarithmic());
+  y.SetRangeLow(1), y.SetRangeHigh(2), y.SetLabelType(TFigType::ftDateTime);
+  y.SetLogarithmic(true);  // refused on a date axis
+  EXPECT_FALSE(y.Logarithmic());
+  y.SetLabelType(TFigType::ftTime);
+  EXPECT_EQ(y.DecPlaces(), 4);
+  y.SetDecPlaces(20);
+  EXPECT_EQ(y.DecPlaces(), 12);
+}
+
+TEST(ChartRanges, SetRangeWidensEqualEndsAndCoversAllLayers) {
+  TROrovi c;
+  c.SetRange(1, 5, 7, 5, 7);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 5 - 0.5e-10);
+  EXPECT_EQ(c.Scale1X().RangeHigh(), 5 + 0.5e-10);
+  c.SetRange(2, 1, 1, 10, 10);
+  c.Scale2X().SetLogarithmic(true);
+  c.SetRange(2, 10, 2, 10, 3);
+  EXPECT_DOUBLE_EQ(c.Scale2X().RangeLow(), 10 / 1.1);
+  EXPECT_DOUBLE_EQ(c.Scale2X().RangeHigh(), 11);
+  c.SetRange(0, -3, -4, 3, 4);
+  for (int n = 1; n <= NumLayers; ++n) {
+    EXPECT_EQ(c.ScaleX(n).RangeHigh(), 3) << n;
+    EXPECT_EQ(c.ScaleY(n).RangeLow(), -4) << n;
+  }
+  EXPECT_EQ(c.Scale2X().RangeLow(), 10 / 1.1);  // -3 is refused on the logarithmic axis
+}
+
+TEST(ChartRanges, NarrowerThanMinRangeIsLeftUnchanged) {
+  TROrovi c;
+  c.SetLayerRange(1, false, false, 2, 2, 2 + 0.98e-10, 3);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 0.0);
+  EXPECT_EQ(c.Scale1Y().RangeLow(), 2.0);
+}
+
+TEST(ChartRanges, LimitsClampOrShiftThePannedRange) {
+  TROrovi c;
+  c.SetRangeLimits(0, 0, 10, 10);
+  c.SetLayerRange(1, false, true, -2, 1, 5, 12);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 0.0);
+  EXPECT_EQ(c.Scale1X().RangeHigh(), 5.0);
+  EXPECT_EQ(c.Scale1Y().RangeHigh(), 10.0);
+  c.SetMouseAction(TMouseActMode::maPan);  // the width is kept
+  c.SetLayerRange(1, false, true, -2, 1, 5, 12);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 0.0);
+  EXPECT_EQ(c.Scale1X().RangeHigh(), 7.0);
+  EXPECT_EQ(c.Scale1Y().RangeLow(), -1.0);
+  EXPECT_EQ(c.Scale1Y().RangeHigh(), 10.0);
+}
+
+TEST(ChartRanges, HistoryRingRecordsEveryRangeChange) {
+  TROrovi c;
+  EXPECT_EQ(c.RangeHistoryIndex(), 2);  // the initial ranges were pushed
+  EXPECT_EQ(c.RangeHistory(1).Ranges[0], (std::array<double, 4>{0, 1, 0, 1}));
+  for (int i = 1; i <= 16; ++i) c.SetRange(1, 0, 0, i, i);
+  EXPECT_EQ(c.RangeHistoryIndex(), 2);  // wrapped around
+  EXPECT_EQ(c.RangeHistory(1).Ranges[0][1], 16.0);
+}
+
+TEST(ChartRanges, IsometricMatchesPixelLengths) {
+  TROrovi c;  // chart area 211 x 141 pixels (bitmap size)
+  c.SetRange(1, 0, 10, 211, 20);
+  c.SetIsometric(true);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeLow(), 15 - 70.5);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeHigh(), 15 + 70.5);
+  c.SetRange(1, 0, 0, 422, 0);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeHigh(), 141);
+}
+
+TEST(ChartRanges, SetBoundsKeepsRoomForTheChartArea) {
+  TROrovi c;
+  c.SetBounds(5, 6, 10, 10);
+  EXPECT_EQ(c.Width(), 50 + 20 + 80);
+  EXPECT_EQ(c.Height(), 20 + 40 + 20);
+  EXPECT_EQ(c.Left(), 5);
+}
+
+// ================================================================================================
+// Range fitting
+// ================================================================================================
+
+TEST(ChartAutoRange, AllLayersWithMargin) {
+  TROrovi c;
+  for (int i = 0; i < 100; ++i) c.AddMark(1, 2 + i / 9.9, 100 - i);
+  c.AutoRange(0, 5);
+  EXPECT_DOUBLE_EQ(c.Scale1X().RangeLow(), 1.5);
+  EXPECT_DOUBLE_EQ(c.Scale1X().RangeHigh(), 12.5);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeLow(), 1 - 4.95);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeHigh(), 100 + 4.95);
+  EXPECT_DOUBLE_EQ(c.Scale2X().RangeLow(), -1.1);  // a layer without items
+  EXPECT_DOUBLE_EQ(c.ScaleY(16).RangeHigh(), 1.1);
+}
+
+TEST(ChartAutoRange, SingleItemWidensByOneBeforeTheMargin) {
+  TROrovi c;
+  c.AddMark(1, 3, 4);
+  c.SetAnnotationMode(true);
+  c.AddMark(1, 100, 100);  // annotations never count
+  c.AutoRange(1, 5);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 2.0);
+  EXPECT_EQ(c.Scale1X().RangeHigh(), 4.0);
+  c.AutoRange(0, 5);
+  EXPECT_DOUBLE_EQ(c.Scale1X().RangeLow(), 1.9);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeHigh(), 5.1);
+}
+
+TEST(ChartAutoRange, LogarithmicMarginIsAFactor) {
+  TROrovi c;
+  c.SetRange(1, 1, 1, 10, 10);
+  c.Scale1X().SetLogarithmic(true);
+  c.AddMark(1, 1, 1);
+  c.AddMark(1, 100, 2);
+  c.AutoRange(1, 50);  // half a decade on each side
+  EXPECT_NEAR(c.Scale1X().RangeLow(), 0.1, 1e-12);
+  EXPECT_NEAR(c.Scale1X().RangeHigh(), 1000, 1e-9);
+}
+
+struct ExtentCase {
+  const char* Name;
+  std::uint8_t Kind, Mode;
+  double X1, Y1, X2, Y2;
+  int Param1;
+  double XLow, YLow, XHigh, YHigh;
+};
+
+TEST(ChartAutoRange, ExtentOfEveryKind) {
+  const ExtentCase cases[] = {
+      {"mark", ikMark, cmWorld, 1, 2, 9, 9, 0, 1, 2, 1, 2},
+      {"mark in pixels", ikMark, cmPixel, 1, 2, 9, 9, 0, 0, 0, 0, 0},
+      {"line", ikLine, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
+      {"line, second point pixels", ikLine, cmWorldPixel, 1, 2, 300, 500, 0, 1, 2, 1, 2},
+      {"line, first point pixels", ikLine, cmPixelWorld, 100, 200, 3, 5, 0, 3, 5, 3, 5},
+      {"rect", ikRect, cmWorld, 4, 1, 2, 3, 0, 2, 1, 4, 3},
+      {"fill rect", ikFillRect, cmWorld, 4, 1, 2, 3, 0, 2, 1, 4, 3},
+      {"bar", ikBar3D, cmWorld, 4, 1, 2, 3, 0, 2, 1, 4, 3},
+      {"text", ikText, cmWorld, 3, 4, 0, 0, 0, 3, 4, 3, 4},
+      {"move-to", ikMoveTo, cmWorld, 3, 4, 0, 0, 0, 3, 4, 3, 4},
+      {"draw-to, x pixels", ikDrawTo, cmPixelX, 300, 4, 0, 0, 0, 0, 4, 0, 4},
+      {"ellipse", ikEllipse, cmWorld, 5, 5, 1, 2, 0, 4, 3, 6, 7},
+      {"arc", ikArc, cmWorld, 5, 5, 1, 2, 0, 4, 3, 6, 7},
+      {"relative move", ikMoveRel, cmPixel, 5, 5, 0, 0, 0, 0, 0, 0, 0},
+      {"relative draw", ikDrawRel, cmPixel, 5, 5, 0, 0, 0, 0, 0, 0, 0},
+      {"arrow", ikArrow, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
+      {"double arrow", ikDoubleArrow, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
+      {"text offset", ikTextOffset, cmWorld, 3, 4, 50, 60, 0, 3, 4, 3, 4},
+      {"pixel box", ikPixelBox, cmWorld, 3, 4, 0, 0, 0, 3, 4, 3, 4},
+      {"error bar, horizontal", ikErrorBar, cmWorld, 5, 5, 1, 2, 1, 4, 5, 6, 5},
+      {"error bar, vertical", ikErrorBar, cmWorld, 5, 5, 1, 2, 0, 5, 3, 5, 7},
+      {"offset line", ikOffsetLine, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
+      {"vector", ikVector, cmWorld, 3, 4, 50, 60, 0, 3, 4, 3, 4},
+      {"vertical line", ikVertLine, cmWorld, 3, 7, 0, 0, 0, 3, 0, 3, 0},
+      {"horizontal line", ikHorizLine, cmWorld, 7, 3, 0, 0, 0, 0, 3, 0, 3},
+      {"cross", ikCross, cmWorld, 5, 5, 1, 2, 0, 4, 3, 6, 7},
+      {"cross, pixel sizes", ikCross, cmWorldPixel, 5, 5, 10, 20, 0, 5, 5, 5, 5},
+      {"not a kind", 10, cmWorld, 5, 5, 1, 2, 0, 0, 0, 0, 0},
+  };
+  for (const ExtentCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TROrovi c;
+    TrcChartItem it;
+    it.ItemKind = k.Kind;
+    it.CoordMode = k.Mode;
+    it.X1 = k.X1, it.Y1 = k.Y1, it.X2 = k.X2, it.Y2 = k.Y2;
+    it.Param1 = k.Param1;
+    c.AddItem(it);
+    double xl, yl, xh, yh;
+    c.LayerExtent(1, 0, xl, yl, xh, yh);
+    EXPECT_EQ(xl, k.XLow);
+    EXPECT_EQ(yl, k.YLow);
+    EXPECT_EQ(xh, k.XHigh);
+    EXPECT_EQ(yh, k.YHigh);
+  }
+}
+
+TEST(ChartAutoRange, NonFiniteCoordinatesDoNotCount) {
+  TROrovi c;
+  c.AddMark(1, 1, 1);
+  c.AddMark(1, std::numeric_limits<double>::infinity(), 5);
+  c.AddMark(1, 3, std::numeric_limits<double>::quiet_NaN());
+  c.AutoRange(1, 0);
+  EXPECT_EQ(c.Scale1X().RangeLow(), 1.0);
+  EXPECT_EQ(c.Scale1X().RangeHigh(), 3.0);
+  EXPECT_EQ(c.Scale1Y().RangeHigh(), 5.0);
+}
+
+TEST(ChartAutoRange, JoinedLayersTakeTheirControllersExtent) {
+  TROrovi c;
+  c.SetDataLayer(1);
+  c.AddMark(1, 0, 0);
+  c.AddMark(1, 10, 10);
+  c.SetDataLayer(2);
+  c.AddMark(1, 50, 50);
+  c.AddMark(1, 60, 70);
+  c.JointLayers().SetXControlledBy(2, 1);
+  c.AutoRange(0, 0);
+  EXPECT_EQ(c.Scale2X().RangeLow(), 0.0);
+  EXPECT_EQ(c.Scale2X().RangeHigh(), 10.0);
+  EXPECT_EQ(c.Scale2Y().RangeLow(), 50.0);
+  EXPECT_EQ(c.Scale2Y().RangeHigh(), 70.0);
+}
+
+// ================================================================================================
+// Joined layers
+// ================================================================================================
+
+TEST(ChartJoins, AJoinCopiesTheControllersRangeAndFollowsIt) {
+  TROrovi c;
+  int changes = 0;
+  c.SetRange(1, 0, 0, 10, 10);
+  c.SetRange(2, 5, 5, 6, 6);
+  c.JointLayers().OnChange = [&changes](TObject*) { ++changes; };
+  c.JointLayers().SetL02xControlledBy(1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c.Scale2X().RangeHigh(), 10.0);
+  EXPECT_EQ(c.Scale2Y().RangeHigh(), 6.0);
+  c.SetRange(1, -1, -1, 1, 1);
+  EXPECT_EQ(c.Scale2X().RangeLow(), -1.0);
+  EXPECT_EQ(c.Scale2Y().RangeLow(), 5.0);
+  c.SetRange(2, 100, 100, 200, 200);  // a joined axis cannot be set directly
+  EXPECT_EQ(c.Scale2X().RangeLow(), -1.0);
+  EXPECT_EQ(c.Scale2Y().RangeLow(), 100.0);
+  c.JointLayers().SetXControlledBy(2, 2);  // removing the join: no event
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c.JointLayers().L02xControlledBy(), 2);
+}
+
+TEST(ChartJoins, ChainsAreRefusedWithTheirMessages) {
+  TROrovi c;
+  TJointLayers& j = c.JointLayers();
+  j.SetXControlledBy(2, 1);
+  auto message = [&](int n, int m) -> std::string {
+    try {
+      j.SetXControlledBy(n, m);
+    } catch (const EZYLROroviError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(message(3, 2), "Destination layer 2 is already joined");
+  EXPECT_EQ(message(1, 4), "Layer 1 is joined by other layers (2)");
+  j.SetXControlledBy(5, 1);
+  EXPECT_EQ(message(1, 4), "Layer 1 is joined by other layers (2, 5)");
+  EXPECT_EQ(message(3, 0), "Destination layer 0 is out of range");
+  EXPECT_EQ(message(3, 17), "Destination layer 17 is out of range");
+  EXPECT_EQ(j.XControlledBy(3), 3);
+  EXPECT_EQ(j.XControlledBy(1), 1);
+  EXPECT_EQ(j.YControlledBy(2), 2);  // x and y joins are separate
+}
+
+// ================================================================================================
+// Painting
+// ================================================================================================
+
+TEST(ChartPaint, SuppressedPaintingWaitsForTheRelease) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.CreateHandle();
+  const int before = host.Presents;
+  c.SuppressPaint(true);
+  for (int i = 0; i < 100; ++i) c.AddMark(1, i, i);
+  c.SetRange(1, 0, 0, 100, 100);
+  c.AutoRange(0, 5);
+  EXPECT_EQ(host.Presents, before);
+  c.SuppressPaint(false);
+  EXPECT_EQ(host.Presents, before + 1);
+  c.AddMark(1, 0, 0);  // adding never repaints
+  EXPECT_EQ(host.Presents, before + 1);
+  EXPECT_EQ(c.Screen(), c.ControlBitmap());
+}
+
+TEST(ChartPaint, NothingPaintsBeforeTheWindowExists) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetCaption("x");
+  c.SetRange(1, 0, 0, 2, 2);
+  EXPECT_EQ(host.Presents, 0);
+  EXPECT_TRUE(c.PaintSuppressed());
+  c.CreateHandle();
+  EXPECT_FALSE(c.PaintSuppressed());
+  EXPECT_EQ(host.Presents, 1);
+}
+
+TEST(ChartPaint, MarksOnTheRangeEndsAreDrawnOthersNot) {
+  SmallChart s;
+  s.c.AddMark(9, 0, 0);     // 7 x 7 square at pixel (0, 20)
+  s.c.AddMark(9, 80, 20);   // at (80, 0)
+  s.c.AddMark(9, -0.5, 10);   // just outside: would cover (2, 10)
+  s.c.AddMark(9, 40, 20.5);   // just outside: would cover (40, 2)
+  s.c.AddMark(9, 30, 10, cmPixel);    // pixel mode inside
+  s.c.AddMark(9, 81, 10, cmPixel);    // pixel mode outside: would cover (78, 10)
+  s.c.AddMark(9, 60, -1, cmPixel);    // would cover (60, 2)
+  s.Paint();
+  EXPECT_EQ(s.At(2, 18), clWhite);
+  EXPECT_EQ(s.At(78, 2), clWhite);
+  EXPECT_EQ(s.At(30, 10), clWhite);
+  EXPECT_EQ(s.At(2, 10), clBlack);
+  EXPECT_EQ(s.At(40, 2), clBlack);
+  EXPECT_EQ(s.At(78, 10), clBlack);
+  EXPECT_EQ(s.At(60, 2), clBlack);
+}
+
+TEST(ChartPaint, RectangleCornersAreBothCovered) {
+  SmallChart s;
+  s.c.AddRect(10.2, 10.2, 10, 10);  // one pixel
+  s.c.AddRect(20, 10, 23, 13, true);  // corners (20, 10) and (23, 7)
+  s.c.AddRect(30, 5, 33, 6, false, cmPixel);
+  s.c.SetFillColor(clRed);
+  s.c.AddRect(40, 5, 43, 8, false, cmPixel);
+  const TBitmap& b = s.Paint();
+  auto count = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += s.At(x, y) != clBlack;
+    return n;
+  };
+  EXPECT_EQ(count(5, 5, 15, 15), 1);
+  EXPECT_EQ(s.At(10, 10), clWhite);
+  EXPECT_EQ(Rows(b, 19, 6, 25, 12), Picture({"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}));
+  EXPECT_EQ(Rows(b, 29, 4, 35, 8), Picture({"......", ".####.", ".####.", "......"}));
+  EXPECT_EQ(Rows(b, 39, 4, 45, 10), Picture({"......", ".####.", ".#oo#.", ".#oo#.", ".####.", "......"}));
+}
+
+TEST(ChartPaint, TwoLineTextIsFlushRight) {
+  SmallChart s(120, 40);
+  s.c.SetTextAlignment(TAlignment::taRightJustify);
+  s.c.AddText(100, 20, "ab\nabcdefgh");
+  const TBitmap& b = s.Paint();
+  // Ink extents of the two lines.
+  auto inkColumns = [&](int y0, int y1, int& first, int& last) {
+    first = 1000, last = -1;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 1; x < b.Width() - 1; ++x)
+        if (b.ScanLine(y)[x] != 0) first = std::min(first, x), last = std::max(last, x);
+  };
+  TFont f = s.c.TextFont();
+  const int lh = TextHeight(f) + 1;
+  const int top = 20 - lh / 2;  // anchor y at world 20 = pixel 20
+  int f1, l1, f2, l2;
+  inkColumns(top, top + lh, f1, l1);
+  inkColumns(top + lh, top + 2 * lh, f2, l2);
+  EXPECT_NEAR(l1, 99, 2);
+  EXPECT_NEAR(l2, 99, 2);
+  EXPECT_GT(f1, f2 + 10);
+  EXPECT_NEAR(f2, 100 - TextWidth(f, "abcdefgh"), 2);
+}
+
+TEST(ChartPaint, InvertedRectangleAreaLeavesOnlyTheRectangle) {
+  SmallChart s;
+  s.c.SetChartColor(clWhite);
+  TBakGndImg& a = s.c.BackGroundImg();
+  a.SetAreaMode(TBGAreaMode::bamRectInv);
+  a.SetAreaColor(clRed);
+  a.SetAreaLeft(20), a.SetAreaRight(60), a.SetAreaTop(15), a.SetAreaBottom(5);
+  const TBitmap& b = s.Paint();
+  for (int y = 1; y < 20; ++y)
+    for (int x = 1; x < 80; ++x) {
+      const bool inside = x >= 20 && x < 60 && y >= 5 && y < 15;
+      ASSERT_EQ(PixelToColor(b.ScanLine(y)[x]), inside ? clWhite : clRed) << x << "," << y;
+    }
+}
+
+TEST(ChartPaint, LongCaptionEndsInThreeDots) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetBounds(0, 0, 200, 100);  // chart width 130
+  c.SetCaption(std::string(60, 'W'));
+  c.Scale1Y().SetVisible(false);
+  c.SuppressPaint(false);
+  const TBitmap& b = c.ControlBitmap();
+  // Ink of the caption: right-aligned at x = 180 in rows 4..19 (16 pixels above the chart).
+  std::vector<bool> ink(200);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 200; ++x) ink[static_cast<std::size_t>(x)] = ink[static_cast<std::size_t>(x)] || PixelToColor(b.ScanLine(y)[x]) == clBlack;
+  int first = 200, last = -1;
+  for (int x = 0; x < 200; ++x)
+    if (ink[static_cast<std::size_t>(x)]) first = std::min(first, x), last = std::max(last, x);
+  EXPECT_LE(last, 180);
+  EXPECT_LE(last - first, 130);
+  EXPECT_GE(last - first, 100);
+  // The last part is three separate dots.
+  int runs = 0;
+  for (int x = last - TextWidth(c.Font(), "...") + 2; x <= last; ++x)
+    runs += ink[static_cast<std::size_t>(x)] && !ink[static_cast<std::size_t>(x - 1)];
+  EXPECT_EQ(runs, 3);
+}
+
+TEST(ChartPaint, ShadowStyles) {
+  for (TShadowStyle style : {TShadowStyle::ssFlying, TShadowStyle::ssBox}) {
+    SmallChart s(84, 24);
+    s.c.SetShadowWidth(4);
+    s.c.SetBounds(0, 0, 84, 24);
+    s.c.SetShadowStyle(style);
+    s.c.SetShadowColor(clRed);
+    s.c.SetShadowBakColor(clWhite);
+    s.Paint();
+    const std::string bottomLeft = Rows(s.c.ControlBitmap(), 0, 21, 6, 24);
+    const std::string topRight = Rows(s.c.ControlBitmap(), 80, 0, 84, 6);
+    if (style == TShadowStyle::ssFlying) {
+      EXPECT_EQ(bottomLeft, Picture({"###ooo", "###ooo", "###ooo"}));
+      EXPECT_EQ(topRight, Picture({".###", ".###", ".###", ".ooo", ".ooo", ".ooo"}));
+    } else {
+      EXPECT_EQ(bottomLeft, Picture({"#.oooo", "##.ooo", "###..."}));
+      EXPECT_EQ(topRight, Picture({".###", "..##", ".o.#", ".oo.", ".oo.", ".oo."}));
+    }
+  }
+}
+
+TEST(ChartPaint, LogarithmicGridAtMinusTwo) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetRange(1, 1, 0, 100, 1);
+  c.Scale1X().SetLogarithmic(true);
+  c.SetGridStyle(GridStyleType::gsVertLines);
+  c.SetGridColor(clRed);
+  c.SetGridDx(-2);
+  c.SuppressPaint(false);
+  const TBitmap& b = c.ChartBitmap();
+  std::vector<int> columns;
+  for (int x = 0; x < b.Width(); ++x)
+    if (PixelToColor(b.ScanLine(b.Height() / 2)[x]) == clRed) columns.push_back(x);
+  std::vector<int> expected;
+  for (double v : {2.0, 5.0, 10.0, 20.0, 50.0}) {
+    int px, py;
+    c.WorldToPixel(1, v, 0.5, px, py);
+    expected.push_back(px - c.MarginLeft());
+  }
+  EXPECT_EQ(columns, expected);
+}
+
+TEST(ChartPaint, GridAtTheAxisTicks) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetRange(1, 0, 0, 10, 10);
+  c.SetGridStyle(GridStyleType::gsHorizLines);
+  c.SetGridColor(clRed);
+  c.SuppressPaint(false);
+  const TBitmap& b = c.ChartBitmap();
+  const TScale& s = c.AxisScale(1, true);
+  ASSERT_GT(s.NumTicks(), 2);
+  std::set<int> rows, expected;
+  for (int y = 0; y < b.Height(); ++y)
+    if (PixelToColor(b.ScanLine(y)[b.Width() / 2]) == clRed) rows.insert(y);
+  for (int i = 1; i <= s.NumTicks(); ++i) {
+    if (s.GetTickPos(i) >= 10) continue;  // the range end is not drawn
+    int px, py;
+    c.WorldToPixel(1, 5, s.GetTickPos(i), px, py);
+    if (py - c.MarginTop() < b.Height() - 1) expected.insert(py - c.MarginTop());  // not under the frame
+  }
+  EXPECT_EQ(rows, expected);
+}
+
+// The draw-to chain goes out in polylines of 200 points; the picture is the one long polyline.
+TEST(ChartPaint, PolylineBufferDrawsTheWholeChain) {
+  SmallChart s(200, 100);
+  std::vector<TPoint> pts;
+  s.c.AddMoveTo(0, 0);
+  pts.push_back({0, 100});
+  for (int i = 1; i <= 450; ++i) {
+    const double x = (i * 37) % 200, y = (i * 53) % 100;
+    s.c.AddDrawTo(x, y);
+    pts.push_back({static_cast<int>(x), static_cast<int>(100 - y)});
+  }
+  s.c.SetChartFrameColor(clBlack);
+  const TBitmap& b = s.Paint();
+  TBitmap ref(b.Width(), b.Height());
+  ref.Canvas().Pen.Color = clWhite;
+  ref.Canvas().Polyline(pts);
+  // The frame is drawn over the border: compare inside it.
+  EXPECT_EQ(Rows(b, 1, 1, b.Width() - 1, b.Height() - 1), Rows(ref, 1, 1, ref.Width() - 1, ref.Height() - 1));
+}
+
+TEST(ChartPaint, RelativeDrawsFollowEachOther) {
+  SmallChart s;
+  s.c.AddMoveTo(10, 5, cmPixel);
+  s.c.AddDrawRel(4, 0);
+  s.c.AddDrawRel(0, 3);
+  s.c.AddMoveRel(2, 0);
+  s.c.AddDrawRel(3, 0);
+  s.c.AddDrawRel(0, 1);  // the final point of a polyline is left out
+  const TBitmap& b = s.Paint();
+  EXPECT_EQ(Rows(b, 9, 4, 21, 10), Picture({"............",
+                                            ".#####......",
+                                            ".....#......",
+                                            ".....#......",
+                                            ".......####.",
+                                            "............"}));
+}
+
+TEST(ChartPaint, DuplicateMarksAreThinned) {
+  SmallChart s;
+  s.c.SetAvoidDuplicateMarks(true);
+  s.c.AddMark(0, 10, 10);
+  s.c.AddMark(0, 11, 10);  // same type within 1 pixel: skipped
+  s.c.AddMark(0, 12, 10);  // 2 pixels from the first: drawn
+  s.c.SetDataColor(clRed);
+  s.c.AddMark(1, 11, 11);  // another type: drawn (a small plus)
+  s.Paint();
+  EXPECT_EQ(s.At(10, 10), clWhite);
+  EXPECT_EQ(s.At(12, 10), clWhite);
+  EXPECT_EQ(s.At(11, 9), clRed);
+  EXPECT_EQ(s.At(11, 10), clRed);
+  s.c.SetAvoidDuplicateMarks(false);
+  s.c.SetDataColor(clWhite);
+  s.c.ClearItems();
+  s.c.AddMark(0, 10, 10);
+  s.c.AddMark(0, 11, 10);
+  s.Paint();
+  EXPECT_EQ(s.At(11, 10), clWhite);
+}
+
+TEST(ChartPaint, ArrowHeadsPointAlongTheArrow) {
+  for (int dir = 0; dir < 4; ++dir) {
+    SmallChart s(100, 60);
+    s.c.SetFillColor(clWhite);
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    // From the centre to 20 pixels away in chart-area pixels.
+    s.c.AddArrow(50, 30, 50 + 20 * dx[dir], 30 + 20 * dy[dir], 8, false, false, cmPixel);
+    const TBitmap& b = s.Paint();
+    // The head fills the triangle behind the tip: a pixel 4 along the arrow back from the tip and
+    // 1 to the side is ink; the same ahead of the tip is not.
+    const int tx = 50 + 20 * dx[dir], ty = 30 + 20 * dy[dir];
+    const int side_x = dy[dir] != 0 ? 1 : 0, side_y = dx[dir] != 0 ? 1 : 0;
+    EXPECT_NE(b.ScanLine(ty - 4 * dy[dir] + side_y)[tx - 4 * dx[dir] + side_x], 0u) << dir;
+    EXPECT_EQ(b.ScanLine(ty + 4 * dy[dir] + side_y)[tx + 4 * dx[dir] + side_x], 0u) << dir;
+  }
+}
+
+TEST(ChartPaint, EventsSeeAndChangeCopiesOfItems) {
+  SmallChart s;
+  s.c.AddMark(7, 10, 10);
+  s.c.SetAnnotationMode(true);
+  s.c.AddText(40, 10, "t");
+  std::vector<std::pair<int, bool>> seen;
+  s.c.OnBeforeRenderOroviItem = [&](TObject*, TrcChartItem& it, int i, bool annot) {
+    seen.emplace_back(i, annot);
+    it.LineColor = clRed;
+  };
+  std::string text;
+  s.c.OnBeforeRenderText = [&](TObject*, std::string& t, int, bool) { text = t, t = ""; };
+  int rendered = 0;
+  s.c.OnDataRendered = [&](TObject*, TCanvas&, int, int) { ++rendered; };
+  s.Paint();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{0, false}, {0, true}}));
+  EXPECT_EQ(text, "t");
+  EXPECT_EQ(rendered, 1);
+  EXPECT_EQ(s.At(10, 10), clRed);
+  EXPECT_EQ(s.c.DataItem(0).LineColor, clWhite);
+
+  s.c.SetClassVisible(0, false);
+  seen.clear();
+  s.Paint();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{0, true}}));
+}
+
+TEST(ChartPaint, AnImageThatCannotBeLoadedClearsTheName) {
+  SmallChart s;
+  s.c.SetChartColor(clWhite);
+  s.c.BackGroundImg().SetName("no-such-picture.jpg");
+  EXPECT_EQ(s.c.BackGroundImg().Name(), "no-such-picture.jpg");
+  s.c.BackGroundImg().SetName("folder/pic.jpg");
+  EXPECT_EQ(s.c.BackGroundImg().Name(), "pic.jpg");
+  s.Paint();
+  EXPECT_EQ(s.c.BackGroundImg().Name(), "");
+  EXPECT_EQ(s.At(40, 10), clWhite);
+}
+
+TEST(ChartPaint, AssignCopiesItemsAxesAndAppearance) {
+  TTestHost host;
+  TROrovi a(nullptr, &host), b(nullptr, &host);
+  a.SetBounds(0, 0, 300, 220);
+  a.SetAllocSize(10);
+  for (int i = 0; i < 25; ++i) a.AddMark(26, i, i * i);
+  a.AutoRange(0, 5);
+  a.SetCaption("copy me");
+  a.SetChartColor(clYellow);
+  a.CrossHair(2).SetMode(TCrossHMode::chBoth);
+  a.SuppressPaint(false);
+  b.Assign(a);
+  EXPECT_EQ(b.DataCount(), 25);
+  EXPECT_EQ(b.DataCapacity(), 30);
+  EXPECT_EQ(b.Scale1Y().RangeHigh(), a.Scale1Y().RangeHigh());
+  EXPECT_EQ(b.CrossHair(2).Mode(), TCrossHMode::chBoth);
+  b.SetBounds(0, 0, 300, 220);
+  b.SuppressPaint(false);
+  EXPECT_EQ(b.ControlBitmap(), a.ControlBitmap());
+  TPersistent other;
+  EXPECT_THROW(b.Assign(other), EAssignError);
+}
+
+TEST(ChartPaint, SaveToPngWritesWhatTheControlShows) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetCaption("png");
+  const TBitmap& shown = c.RenderToBitmap(200, 150);
+  EXPECT_EQ(shown.Width(), 200);
+  const std::string path = ::testing::TempDir() + "chart_save.png";
+  ASSERT_TRUE(c.SaveToPng(path));
+  TBitmap back;
+  ASSERT_TRUE(LoadPictureFile(path, back));
+  EXPECT_EQ(back, c.ControlBitmap());
+  EXPECT_FALSE(c.SaveToPng("/no/such/folder/x.png"));
+}
+
+// The demonstration's sequence on its first training set: the marks in the class colours at the
+// pixels WorldToPixel gives, over the points' extent widened by 5 per cent.
+TEST(ChartDemo, PlotDataOnTheFirstTrainingSet) {
+  RunStartupSequence();
+  TDemoWorkflow flow;
+  flow.GenerateData();
+  const TDataTable& t = flow.TrnData();
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  c.SetBounds(11, 61, 417, 305);
+  c.SetCaption("Training Data");
+  c.CreateHandle();
+  c.SuppressPaint(true);
+  c.ClearItems();
+  for (int i = 1; i <= t.NrOfRows(); ++i) {
+    c.SetDataColor(ClassColors[static_cast<std::size_t>(t.RowAttrib(i) == 1 ? 0 : 1)]);
+    c.AddMark(26, t.Entry(1, i), t.Entry(2, i));
+  }
+  c.AutoRange(0, 5);
+  const int presents = host.Presents;
+  c.SuppressPaint(false);
+  EXPECT_EQ(host.Presents, presents + 1);
+
+  const TPlotRange r = TrainingDataRange(t, 5);
+  EXPECT_DOUBLE_EQ(c.Scale1X().RangeLow(), r.XLow);
+  EXPECT_DOUBLE_EQ(c.Scale1X().RangeHigh(), r.XHigh);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeLow(), r.YLow);
+  EXPECT_DOUBLE_EQ(c.Scale1Y().RangeHigh(), r.YHigh);
+
+  // Expected colour at each mark centre: the last mark whose 5 x 5 disc (corners cut) covers it.
+  std::vector<TPoint> centre;
+  std::vector<TColor> colour;
+  for (int i = 1; i <= t.NrOfRows(); ++i) {
+    int px, py;
+    c.WorldToPixel(1, t.Entry(1, i), t.Entry(2, i), px, py);
+    centre.push_back({px, py});
+    colour.push_back(ClassColors[static_cast<std::size_t>(t.RowAttrib(i) == 1 ? 0 : 1)]);
+  }
+  const TBitmap& screen = c.Screen();
+  for (std::size_t i = 0; i < centre.size(); ++i) {
+    TColor expect = 0;
+    for (std::size_t j = 0; j < centre.size(); ++j) {
+      const int dx = std::abs(centre[j].X - centre[i].X), dy = std::abs(centre[j].Y - centre[i].Y);
+      if (dx <= 2 && dy <= 2 && !(dx == 2 && dy == 2)) expect = colour[j];
+    }
+    EXPECT_EQ(PixelToColor(screen.ScanLine(centre[i].Y)[centre[i].X]), expect) << i;
+  }
+}
+
+}  // namespace
+}  // namespace zyl
