@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,10 +41,17 @@ public:
   [[nodiscard]] TComponent* Owner() const { return FOwner; }
   [[nodiscard]] const std::string& Name() const { return FName; }
   void SetName(const std::string& v) { FName = v; }
+  // A token that expires when this component is destroyed, for holders of non-owning references
+  // that must forget a component when it goes away.
+  [[nodiscard]] std::weak_ptr<const void> LifeToken() const {
+    if (!FLife) FLife = std::make_shared<char>();
+    return FLife;
+  }
 
 private:
   TComponent* FOwner;  // not owned
   std::string FName;
+  mutable std::shared_ptr<const void> FLife;
 };
 
 // Shared array and event types.
