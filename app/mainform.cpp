@@ -13,14 +13,6 @@
 namespace zyl {
 namespace {
 
-// The window's font: "Tahoma", 13 pixels high; controls take it as their parent font.
-TFont FormFont() {
-  TFont f;
-  f.Name = "Tahoma";
-  f.Height = 13;
-  return f;
-}
-
 QFont ToQFont(const TFont& f, bool bold = false) {
   QFont q(QString::fromStdString(f.Name));
   q.setPixelSize(f.Height);
@@ -112,7 +104,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
   FSButNewData->setGeometry(8, 8, 113, 27);
   connect(FSButNewData, &QToolButton::clicked, this, [this] { SButNewDataClick(); });
 
-  SetUpTrainingChart();
+  zyl::SetUpTrainingChart(FRCTrnData);
   SetUpResponsePlot();
   SetUpNIOk();
   FRCTrnDataWidget = new TQtControlWidget(FRCTrnData, FHost, this);
@@ -132,38 +124,10 @@ TFrmMain::TFrmMain(QWidget* Parent)
 
 TFrmMain::~TFrmMain() = default;
 
-void TFrmMain::SetUpTrainingChart() {
-  TROrovi& c = FRCTrnData;
-  c.SetName("RCTrnData");
-  c.SetFont(FormFont());
-  c.SetTabStop(false);
-  c.SetMarginRight(20);
-  c.SetMarginTop(20);
-  c.SetMarginBottom(40);
-  c.SetCaption("Training Data");
-  c.SetBounds(11, 61, 417, 305);
-}
-
 void TFrmMain::SetUpResponsePlot() {
-  TContourPlot& p = FCPlotResponse;
-  p.SetName("CPlotResponse");
-  p.SetFont(FormFont());
-  p.SetTabStop(false);
-  p.SetMarginLeft(50);
-  p.SetMarginRight(20);
-  p.SetMarginTop(20);
-  p.SetMarginBottom(40);
-  p.SetCaption("MemBL Response");
-  p.SetBounds(443, 61, 417, 305);
-  p.SetIsoLow(-1.0);
-  p.SetIsoHigh(1.0);
-  p.SetIsoDist(0.1);
-  p.SetNumPivotsX(41);
-  p.SetNumPivotsY(29);
-  p.SetPivotResolution(205);
-  p.OnEstimateZVal = [this](TObject* Sender, double x, double y, int pivx, int pivy, double& z, std::uint8_t& Mask) {
-    CPlotResponseEstimateZVal(Sender, x, y, pivx, pivy, z, Mask);
-  };
+  zyl::SetUpResponsePlot(FCPlotResponse);
+  FCPlotResponse.OnEstimateZVal = [this](TObject* Sender, double x, double y, int pivx, int pivy, double& z,
+                                         std::uint8_t& Mask) { CPlotResponseEstimateZVal(Sender, x, y, pivx, pivy, z, Mask); };
 }
 
 void TFrmMain::SetUpNIOk() {
@@ -257,22 +221,9 @@ void TFrmMain::CPlotResponseEstimateZVal(TObject*, double x, double y, int, int,
   z = FFlow.Estimate(x, y);
 }
 
-void TFrmMain::PlotData() {
-  const TDataTable& trn = FFlow.TrnData();
-  FRCTrnData.SuppressPaint(true);
-  FRCTrnData.ClearItems();
-  for (int i = 1; i <= trn.NrOfRows(); ++i) {
-    FRCTrnData.SetDataColor(ClassColor(trn.RowAttrib(i)));
-    FRCTrnData.AddMark(26, trn.Entry(1, i), trn.Entry(2, i));
-  }
-  FRCTrnData.AutoRange(0, 5);
-  FRCTrnData.SuppressPaint(false);
-}
+void TFrmMain::PlotData() { PlotTrainingData(FFlow.TrnData(), FRCTrnData); }
 
-void TFrmMain::TakeChartRanges() {
-  FCPlotResponse.SetRange(FRCTrnData.Scale1X().RangeLow(), FRCTrnData.Scale1Y().RangeLow(),
-                          FRCTrnData.Scale1X().RangeHigh(), FRCTrnData.Scale1Y().RangeHigh());
-}
+void TFrmMain::TakeChartRanges() { zyl::TakeChartRanges(FRCTrnData, FCPlotResponse); }
 
 void TFrmMain::Recalculate() {
   if (FInPass) {

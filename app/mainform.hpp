@@ -70,7 +70,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  void SetUpTrainingChart();
+  // The stored layout, with the estimate handler bound.
   void SetUpResponsePlot();
   void SetUpNIOk();
   // Draws the training set as marks in the class colours and fits the chart's ranges.

@@ -58,7 +58,7 @@ protected:
     const TPlotRange r{chart.Scale1X().RangeLow(), chart.Scale1Y().RangeLow(), chart.Scale1X().RangeHigh(),
                        chart.Scale1Y().RangeHigh()};
     for (const TSurfacePoint& p : ResponseSurface(window.Workflow(), r))
-      ASSERT_EQ(plot().ZValue(p.i, p.j), p.z) << p.i << "," << p.j;
+      ASSERT_EQ(plot().ZGrid().Entry(p.i, p.j), p.z) << p.i << "," << p.j;
   }
 
   // Replaces the k box's text by typing, as a user does.
@@ -151,13 +151,13 @@ TEST_F(Window, TabOrderIsKBoxThenList) {
 TEST_F(Window, FirstShowPlotsTheSetAndItsSurface) {
   TROrovi& chart = window.RCTrnData();
   const TDataTable& trn = window.Workflow().TrnData();
-  ASSERT_EQ(chart.NumDataItems(), 100);
+  ASSERT_EQ(chart.DataCount(), 100);
   const TBitmap& shown = chart.ControlBitmap();
   for (int i = 1; i <= 100; ++i) {
     const TColor colour = i <= 50 ? 0xFF0000u : 0x0000FFu;
-    EXPECT_EQ(chart.ItemColor(i), colour) << i;
-    EXPECT_EQ(chart.ItemX(i), trn.Entry(1, i));
-    EXPECT_EQ(chart.ItemY(i), trn.Entry(2, i));
+    EXPECT_EQ(chart.DataItem(i - 1).LineColor, colour) << i;
+    EXPECT_EQ(chart.DataItem(i - 1).X1, trn.Entry(1, i));
+    EXPECT_EQ(chart.DataItem(i - 1).Y1, trn.Entry(2, i));
     int x = 0, y = 0;
     chart.WorldToPixel(1, trn.Entry(1, i), trn.Entry(2, i), x, y);
     // The mark's centre shows its class colour unless a later mark lies on top of it.
@@ -185,7 +185,7 @@ TEST_F(Window, FirstShowPlotsTheSetAndItsSurface) {
     int i = 0, j = 0;
     double x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%lf", &i, &j, &x, &y, &z), 5) << line;
-    ASSERT_EQ(plot().ZValue(i, j), z) << line;
+    ASSERT_EQ(plot().ZGrid().Entry(i, j), z) << line;
     ASSERT_TRUE(z == 1.0 || z == 2.0) << line;  // k = 1, "Average": the nearest point's class
     ++count;
   }
@@ -224,7 +224,7 @@ TEST_F(Window, KOfHundredOrMoreGivesAFlatZeroSurface) {
     TypeK(k);
     EXPECT_EQ(window.Workflow().MBL1().NumNearestNb(), 100);
     for (int i = 1; i <= 42; ++i)
-      for (int j = 1; j <= 30; ++j) ASSERT_EQ(plot().ZValue(i, j), 0.0) << k << " " << i << "," << j;
+      for (int j = 1; j <= 30; ++j) ASSERT_EQ(plot().ZGrid().Entry(i, j), 0.0) << k << " " << i << "," << j;
   }
 }
 
