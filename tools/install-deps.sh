@@ -9,7 +9,7 @@ core=(cmake ninja-build g++ pkg-config make
       fonts-dejavu-core fonts-wine
       libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libcli11-dev xvfb)
 fuzz=(clang-14 libclang-rt-14-dev)
-bench=(python3 python3-sklearn)
+bench=(python3 python3-sklearn python3-matplotlib)
 
 want=()
 [ $# -eq 0 ] && set -- core

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -295,6 +296,34 @@ TEST_F(Window, SnapshotEqualsTheShownWindow) {
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(shown.Workflow().MBL1().NumNearestNb(), 7);
   EXPECT_EQ(shown.CBoxLocModel()->currentText(), "Wgt Gauss");
+}
+
+// The program itself, without any display in its environment: it picks the offscreen platform
+// on its own, writes the picture and prints nothing; without --snapshot it says why it cannot
+// show the window.
+TEST(DemoProgram, SnapshotWithoutADisplay) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(name);
+  const QString file = QString::fromStdString(::testing::TempDir() + "membl_demo_program.png");
+  const auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(MEMBL_DEMO, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return std::tuple(p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString());
+  };
+  const auto [status, out, err] = run({"--snapshot", file, "--new-data", "1", "--k", "4", "--model", "majority"});
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(QImage(file).size(), QSize(865, 374));
+
+  const auto [noDisplay, out2, err2] = run({});
+  EXPECT_EQ(noDisplay, 1);
+  EXPECT_EQ(std::count(err2.begin(), err2.end(), '\n'), 1) << err2;
+  const auto [unwritable, out3, err3] = run({"--snapshot", "/nonexistent-folder/x.png"});
+  EXPECT_EQ(unwritable, 1);
+  EXPECT_NE(err3.find("cannot write"), std::string::npos) << err3;
 }
 
 struct TParse {
