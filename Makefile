@@ -18,15 +18,13 @@ $(BUILD)/release/build.ninja: | deps
 release: deps $(BUILD)/release/build.ninja
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-# The window when it exists, otherwise the headless demonstration of the learner.
+# The window where a display exists; elsewhere its picture, written through --snapshot.
 run: release
-	@if [ -x $(BUILD)/release/app/membl-demo ]; then \
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/release/app/membl-demo; \
-	elif [ -x $(BUILD)/release/app/membl ]; then \
-	  echo "The window is not built yet; showing the learner's response grid (membl surface --k 5):"; \
-	  $(BUILD)/release/app/membl surface --k 5; \
 	else \
-	  echo "Neither the window (membl-demo) nor the command-line tool (membl) exists yet: nothing to run."; \
+	  $(BUILD)/release/app/membl-demo --snapshot $(BUILD)/release/membl-demo.png && \
+	  echo "No display here: wrote the window's picture to $(BUILD)/release/membl-demo.png; on a desktop, 'make run' (or $(BUILD)/release/app/membl-demo) opens the window."; \
 	fi
 
 test: deps
@@ -41,6 +39,7 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	@set -e; for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 	@if [ -f bench/compare_sklearn.py ]; then python3 bench/compare_sklearn.py; fi
+	@BUILD=$(BUILD) python3 bench/compare_snapshot.py
 
 fuzz:
 	@tools/install-deps.sh core fuzz

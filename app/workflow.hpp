@@ -16,6 +16,8 @@ namespace zyl {
 
 // Mark colours of the two classes (index 0 = class 1, blue; index 1 = class 2, red).
 inline constexpr std::array<TColor, 2> ClassColors = {0xFF0000, 0x0000FF};
+// The mark colour of a row's class (RowAttrib); classes outside 1..2 take the nearest.
+[[nodiscard]] inline TColor ClassColor(int Class) { return ClassColors[Class >= 2 ? 1 : 0]; }
 // The local-model list of the window, in the order of TMBLLocalModel.
 inline constexpr std::array<const char*, 4> LocalModelItems = {"Average", "Wgt Gauss", "Majority",
                                                                "Regression"};

@@ -55,8 +55,8 @@ public:
   TTextCache() {
     if (FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
     FConfig = FcInitLoadConfigAndFonts();
-    if (FConfig != nullptr && std::filesystem::is_directory(WineFontFolder))
-      FcConfigAppFontAddDir(FConfig, reinterpret_cast<const FcChar8*>(WineFontFolder));
+    if (FConfig != nullptr && ApplicationFontFolder() != nullptr)
+      FcConfigAppFontAddDir(FConfig, reinterpret_cast<const FcChar8*>(ApplicationFontFolder()));
   }
   ~TTextCache() {
     FFaces.clear();
@@ -199,6 +199,11 @@ int TTextFace::Width(std::string_view Text) const {
   long long w = 0;
   for (const char c : Text) w += Glyph(static_cast<unsigned char>(c)).Advance;
   return static_cast<int>(std::min<long long>(w, std::numeric_limits<int>::max()));
+}
+
+const char* ApplicationFontFolder() {
+  static const bool exists = std::filesystem::is_directory(WineFontFolder);
+  return exists ? WineFontFolder : nullptr;
 }
 
 const TTextFace& FindTextFace(const TFont& Font) { return Cache().Find(Font); }

@@ -52,6 +52,10 @@ struct TTextFace {
 // DejaVu Sans and, without any font file, to a face with empty glyphs.
 [[nodiscard]] const TTextFace& FindTextFace(const TFont& Font);
 
+// The folder of extra font files that text lookups search besides the system's (Debian's Wine
+// fonts, where a Tahoma-metric face lives); null when it does not exist.
+[[nodiscard]] const char* ApplicationFontFolder();
+
 // The Unicode code point of a Windows-1252 byte (undefined bytes map to themselves).
 [[nodiscard]] char32_t DecodeWindows1252(unsigned char Code);
 

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "app/cli/csv.hpp"
+#include "app/plots.hpp"
 #include "app/workflow.hpp"
+#include "platform/host.hpp"
 #include "base/rounding.hpp"
 
 namespace zyl::cli {
@@ -31,11 +34,11 @@ const std::map<std::string, TMBLScalingMode> ScalingNames = {{"unscaled", TMBLSc
 
 constexpr std::size_t QueryChunk = 4096;  // queries estimated per batch while streaming
 
-// 17 significant digits: every double reads back exactly.
+// The shortest text that reads back as the same double ("1.4", not "1.3999999999999999").
 std::string Num(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, ec == std::errc() ? end : buf);
 }
 
 struct TLearnerOptions {
@@ -144,11 +147,29 @@ int Surface(int presses, int k, const std::string& model, std::ostream& out) {
   flow.LoadLearner();
   flow.ChangeK(k);
   flow.ChangeLocalModel(static_cast<int>(ModelNames.at(model)));
-  std::ostringstream text;
-  text << "i,j,x,y,z\n";
-  for (const TSurfacePoint& p : ResponseSurface(flow, TrainingDataRange(flow.TrnData())))
-    text << p.i << ',' << p.j << ',' << Num(p.x) << ',' << Num(p.y) << ',' << Num(p.z) << '\n';
-  out << text.str();
+  // The window's two plots, headless: the chart fits its ranges to the training set, the
+  // response plot estimates its pivots over them when it is first drawn.
+  TTestHost host;
+  TROrovi chart(nullptr, &host);
+  SetUpTrainingChart(chart);
+  PlotTrainingData(flow.TrnData(), chart);
+  TContourPlot plot(nullptr, &host);
+  SetUpResponsePlot(plot);
+  TakeChartRanges(chart, plot);
+  plot.OnEstimateZVal = [&flow](TObject*, double x, double y, int, int, double& z, std::uint8_t&) {
+    z = flow.Estimate(x, y);
+  };
+  plot.CreateHandle();
+  const TScalePropsHoriz& sx = plot.ScaleX();
+  const TScalePropsVert& sy = plot.ScaleY();
+  std::string text = "i,j,x,y,z\n";
+  for (int i = 1; i <= plot.NumPivotsX(); ++i)
+    for (int j = 1; j <= plot.NumPivotsY(); ++j)
+      text += std::to_string(i) + ',' + std::to_string(j) + ',' +
+              Num(contour::PivotCoord(sx.RangeLow(), sx.RangeHigh(), i, plot.NumPivotsX())) + ',' +
+              Num(contour::PivotCoord(sy.RangeLow(), sy.RangeHigh(), j, plot.NumPivotsY())) + ',' +
+              Num(plot.ZGrid().Entry(i, j)) + '\n';
+  out << text;
   return 0;
 }
 

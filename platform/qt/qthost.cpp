@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -89,6 +91,14 @@ Qt::CursorShape StandInCursor(const std::string& name) {
 }
 
 }  // namespace
+
+void AddApplicationFonts() {
+  const char* folder = ApplicationFontFolder();
+  if (folder == nullptr) return;
+  const QDir dir(QString::fromLocal8Bit(folder));
+  for (const QString& file : dir.entryList({"*.ttf", "*.TTF"}, QDir::Files))
+    QFontDatabase::addApplicationFont(dir.filePath(file));
+}
 
 QString ToQString(const std::string& Text) {
   QString s;

@@ -101,6 +101,11 @@ private:
 // The Qt cursor showing Image, with its hot spot.
 [[nodiscard]] QCursor ToQCursor(const TCursorImage& Image);
 
+// Gives Qt's own widgets the font files that the library's text module finds besides the
+// system's (so a QLabel in "Tahoma" shows the same face as our controls). Call once after the
+// QApplication exists.
+void AddApplicationFonts();
+
 // Conversions between the library's Windows-1252 byte strings and Qt's Unicode strings
 // (characters outside Windows-1252 become '?').
 [[nodiscard]] QString ToQString(const std::string& Text);

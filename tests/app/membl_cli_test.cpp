@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,9 +55,12 @@ TEST(MemblCli, SurfaceIsTheWindowsGrid) {
   flow.ChangeK(5);
   flow.ChangeLocalModel(1);
   const auto grid = ResponseSurface(flow, TrainingDataRange(flow.TrnData()), false);
-  char expected[200];
-  std::snprintf(expected, sizeof expected, "42,30,%.17g,%.17g,%.17g", grid.back().x, grid.back().y, grid.back().z);
-  EXPECT_EQ(lines.back(), expected);
+  // Each number reads back exactly.
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "42,30,%lf,%lf,%lf", &x, &y, &z), 3) << lines.back();
+  EXPECT_EQ(x, grid.back().x);
+  EXPECT_EQ(y, grid.back().y);
+  EXPECT_EQ(z, grid.back().z);
   EXPECT_EQ(lines[2].substr(0, 4), "1,2,");
 
   RunStartupSequence();
@@ -78,7 +82,11 @@ TEST(MemblCli, PredictByColumnName) {
   const std::string query = File("query.csv", "id,y,x\n7,0.5,0.2\n8,5.5,5.5\n");
   const Result r = Membl({"predict", "--train", train, "--query", query, "--ignore", "label", "--k", "3"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "x,y,cls,errnum\n0.20000000000000001,0.5,1,0\n5.5,5.5,2,0\n");
+  EXPECT_EQ(r.out, "x,y,cls,errnum\n0.2,0.5,1,0\n5.5,5.5,2,0\n");
+  // Numbers are written in the shortest form that reads back to the same double: 1.4 (the
+  // average of 1, 1, 1, 2, 2), not 1.3999999999999999.
+  const Result five = Membl({"predict", "--train", train, "--query", query, "--ignore", "label", "--k", "5"});
+  EXPECT_EQ(Lines(five.out)[1], "0.2,0.5,1.4,0");
   // Regression with y as the target: x and cls are inputs.
   const Result reg = Membl({"predict", "--train", train, "--query", File("q2.csv", "x,cls\n0,1\n"), "--target", "y",
                           "--ignore", "label", "--k", "2", "--model", "regression"});

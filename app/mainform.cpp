@@ -1,0 +1,246 @@
+#include "app/mainform.hpp"
+
+#include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace zyl {
+namespace {
+
+QFont ToQFont(const TFont& f, bool bold = false) {
+  QFont q(QString::fromStdString(f.Name));
+  q.setPixelSize(f.Height);
+  q.setBold(bold);
+  return q;
+}
+
+// One 16 × 16 image of a bitmap holding several side by side, with its bottom-left pixel's colour
+// made transparent.
+QPixmap GlyphImage(const TBitmap& glyph, int index) {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  const std::uint32_t key = glyph.ScanLine(15)[0];
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t p = glyph.ScanLine(y)[index * 16 + x];
+      img.setPixel(x, y, p == key ? 0u : (0xFF000000u | p));
+    }
+  return QPixmap::fromImage(img);
+}
+
+}  // namespace
+
+TBitmap NewDataGlyph() {
+  // A fresh scatter of two classes: blue and red points; the disabled image shows them embossed
+  // in grey.
+  TBitmap b(32, 16);
+  b.Fill(clOlive);  // the transparent colour
+  TCanvas& c = b.Canvas();
+  struct TDot {
+    int x, y;
+    TColor color;
+  };
+  static constexpr TDot dots[] = {{3, 4, ClassColors[0]},  {7, 2, ClassColors[0]}, {4, 9, ClassColors[0]},
+                                  {9, 7, ClassColors[1]},  {13, 4, ClassColors[1]}, {11, 12, ClassColors[1]},
+                                  {6, 13, ClassColors[0]}, {14, 10, ClassColors[1]}};
+  const auto dot = [&](int x, int y, TColor color) {
+    c.Pen.Color = color;
+    c.Brush.Color = color;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Ellipse(x - 2, y - 2, x + 2, y + 2);
+  };
+  for (const TDot& d : dots) {
+    dot(d.x, d.y, d.color);
+    dot(16 + d.x + 1, d.y + 1, clWhite);
+  }
+  for (const TDot& d : dots) dot(16 + d.x, d.y, 0x808080);
+  return b;
+}
+
+TFrmMain::TFrmMain(QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+      FFlow(nullptr),
+      FRCTrnData(nullptr, &FHost),
+      FCPlotResponse(nullptr, &FHost),
+      FNIOk(nullptr, &FHost) {
+  setWindowTitle("Memory Based Learner");
+  setFixedSize(ClientWidth, ClientHeight);
+  setSizeGripEnabled(false);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));  // clBtnFace
+  pal.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setFont(ToQFont(FormFont()));
+
+  const auto label = [&](const char* text, int l, int t, int w, int h) {
+    auto* q = new QLabel(text, this);
+    q->setFont(ToQFont(FormFont(), true));
+    q->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The label sizes itself to its text (never narrower than stored), so a face with wider
+    // advances than the stored layout's never cuts the caption short.
+    q->setGeometry(l, t, std::max(w, q->sizeHint().width()), h);
+    return q;
+  };
+  FLabel1 = label("No. of Neighbors", 488, 6, 105, 16);
+  FLabel2 = label("Local Model", 640, 6, 75, 16);
+
+  FSButNewData = new QToolButton(this);
+  FSButNewData->setText("New Data");
+  const TBitmap glyph = NewDataGlyph();
+  QIcon icon;
+  icon.addPixmap(GlyphImage(glyph, 0), QIcon::Normal);
+  icon.addPixmap(GlyphImage(glyph, 1), QIcon::Disabled);
+  FSButNewData->setIcon(icon);
+  FSButNewData->setIconSize(QSize(16, 16));
+  FSButNewData->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FSButNewData->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+  FSButNewData->setGeometry(8, 8, 113, 27);
+  connect(FSButNewData, &QToolButton::clicked, this, [this] { SButNewDataClick(); });
+
+  zyl::SetUpTrainingChart(FRCTrnData);
+  SetUpResponsePlot();
+  SetUpNIOk();
+  FRCTrnDataWidget = new TQtControlWidget(FRCTrnData, FHost, this);
+  FCPlotResponseWidget = new TQtControlWidget(FCPlotResponse, FHost, this);
+  FNIOkWidget = new TQtControlWidget(FNIOk, FHost, this);
+
+  FCBoxLocModel = new QComboBox(this);
+  FCBoxLocModel->setEditable(false);
+  for (const char* item : LocalModelItems) FCBoxLocModel->addItem(item);
+  FCBoxLocModel->setCurrentIndex(0);
+  FCBoxLocModel->setGeometry(640, 28, 89, 24);
+  connect(FCBoxLocModel, &QComboBox::activated, this, [this](int) { CBoxLocModelChange(); });
+
+  // Tab order: the k box, then the list (the plots and the button take no Tab focus).
+  setTabOrder(FNIOkWidget, FCBoxLocModel);
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::SetUpResponsePlot() {
+  zyl::SetUpResponsePlot(FCPlotResponse);
+  FCPlotResponse.OnEstimateZVal = [this](TObject* Sender, double x, double y, int pivx, int pivy, double& z,
+                                         std::uint8_t& Mask) { CPlotResponseEstimateZVal(Sender, x, y, pivx, pivy, z, Mask); };
+}
+
+void TFrmMain::SetUpNIOk() {
+  TNumIO2& n = FNIOk;
+  n.SetName("NIOk");
+  n.SetFont(FormFont());
+  n.SetBounds(488, 28, 121, 27);
+  n.SetInputFormat(TInFormat::itInt);
+  n.SetRangeLow(0.0);
+  n.SetRangeHigh(1000.0);
+  n.SetAlignment(TAlignment::taCenter);
+  n.SetAutoSize(false);
+  n.SetBeep(false);
+  n.SetButVisible(true);
+  n.SetBut3D(true);
+  n.SetButWidth(18);
+  n.SetButHeight(27);
+  n.SetButIncrem(1.0);
+  n.SetButSpace(3);
+  n.SetButColor(clSilver);
+  n.SetColorBoxBG(clWhite);
+  n.SetColorBoxText(clBlack);
+  n.SetColorOutBG(clBtnFace);
+  n.SetColorOutText(clBlack);
+  n.SetColorScheme(TColorScheme::csBWG);
+  n.SetColorWarnBG(1619591152);
+  n.SetColorWarnText(clRed);
+  n.SetDecPlaceSep(TDecPSep::dsBoth);
+  n.SetFixPointDecPlaces(2);
+  n.SetFrameStyle(TFrameStyle::fsLowered);
+  n.SetGaugeVisible(false);
+  n.SetGaugeColor(clNavy);
+  n.SetGaugeColorBg(clSilver);
+  n.SetGaugeColorFrame(clGray);
+  n.SetGaugeWidth(82);
+  n.SetGaugeHeight(8);
+  n.SetGaugeLeftMargin(35);
+  n.SetGaugeTopMargin(3);
+  n.SetGaugeFrameStyle(TFrameStyle::fsLowered);
+  n.SetHideSelection(true);
+  n.SetLeftSpace(35);
+  n.SetLeftText("k = ");
+  n.SetLeftTextAlignment(TAlignment::taRightJustify);
+  n.SetReadOnly(false);
+  n.SetRightTextAlignment(TAlignment::taLeftJustify);
+  n.SetSignificantDigits(6);
+  n.SetTextBoxWidth(50);
+  n.SetText("1");
+  n.OnChange = [this](TObject*) { NIOkChange(); };
+}
+
+QWidget* TFrmMain::WidgetOf(const TCustomControl& Control) const { return FHost.Widget(Control); }
+
+void TFrmMain::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TFrmMain::FormShow() {
+  FFlow.GenerateData();
+  PlotData();
+  FFlow.LoadLearner();
+  FCPlotResponse.SetIsoLow(0.5);
+  FCPlotResponse.SetIsoHigh(2.5);
+  FCPlotResponse.SetIsoDist(0.1);
+  FCPlotResponse.SurfaceColors().FillGradient(64, {0xFF0000, 0xFFFFFF, 0x0000FF});
+  TakeChartRanges();
+  Recalculate();
+}
+
+void TFrmMain::SButNewDataClick() {
+  FFlow.GenerateData();
+  PlotData();
+  FFlow.LoadLearner();
+  TakeChartRanges();
+  Recalculate();
+}
+
+void TFrmMain::NIOkChange() {
+  FFlow.ChangeK(FNIOk.Value());
+  Recalculate();
+}
+
+void TFrmMain::CBoxLocModelChange() {
+  FFlow.ChangeLocalModel(FCBoxLocModel->currentIndex());
+  Recalculate();
+}
+
+void TFrmMain::CPlotResponseEstimateZVal(TObject*, double x, double y, int, int, double& z, std::uint8_t&) {
+  ++FEstimates;
+  z = FFlow.Estimate(x, y);
+}
+
+void TFrmMain::PlotData() { PlotTrainingData(FFlow.TrnData(), FRCTrnData); }
+
+void TFrmMain::TakeChartRanges() { zyl::TakeChartRanges(FRCTrnData, FCPlotResponse); }
+
+void TFrmMain::Recalculate() {
+  if (FInPass) {
+    FPassRequested = true;
+    return;
+  }
+  FInPass = true;
+  struct TEnd {
+    bool& InPass;
+    ~TEnd() { InPass = false; }
+  } end{FInPass};
+  do {
+    FPassRequested = false;
+    FCPlotResponse.Recalculate();
+  } while (FPassRequested);
+}
+
+QImage TFrmMain::Snapshot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+}  // namespace zyl

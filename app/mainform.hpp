@@ -1,0 +1,106 @@
+// TFrmMain: the window "Memory Based Learner". A fixed 865 × 374 dialog with the training data
+// chart on the left, the learner's response surface on the right, the "New Data" button, the k
+// box and the local-model list. Its handlers run the steps of the demonstration workflow
+// (app/workflow.hpp); everything it shows is drawn by the library's controls in the Qt host.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/plots.hpp"
+#include "app/workflow.hpp"
+#include "numio/numio2.hpp"
+#include "platform/qt/qthost.hpp"
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace zyl {
+
+class TFrmMain : public QDialog {
+public:
+  // The window with every control and component at its stored values; nothing is drawn and no
+  // data exist until the window is first shown (FormShow).
+  explicit TFrmMain(QWidget* Parent = nullptr);
+  ~TFrmMain() override;
+  TFrmMain(const TFrmMain&) = delete;
+  TFrmMain& operator=(const TFrmMain&) = delete;
+
+  // Client area size, fixed.
+  static constexpr int ClientWidth = 865;
+  static constexpr int ClientHeight = 374;
+
+  // --- Handlers (bound to the controls' events) ---------------------------------------------
+  // First show: new data, plotted and loaded; iso limits 0.5 .. 2.5 step 0.1; the blue-white-red
+  // gradient; the response plot takes the chart's ranges and is recalculated.
+  void FormShow();
+  // New data, new ranges, recalculation; iso limits, gradient, k and model stay.
+  void SButNewDataClick();
+  // k from NIOk's value (the learner clamps it), then recalculation.
+  void NIOkChange();
+  // The local model from the list's selected index, then recalculation.
+  void CBoxLocModelChange();
+  // z := the workflow's estimate at (x, y); Mask, pivx and pivy are left alone.
+  void CPlotResponseEstimateZVal(TObject* Sender, double x, double y, int pivx, int pivy, double& z,
+                                 std::uint8_t& Mask);
+
+  // --- Components and controls ----------------------------------------------------------------
+  [[nodiscard]] TQtHost& Host() { return FHost; }
+  [[nodiscard]] TDemoWorkflow& Workflow() { return FFlow; }
+  [[nodiscard]] TROrovi& RCTrnData() { return FRCTrnData; }
+  [[nodiscard]] TContourPlot& CPlotResponse() { return FCPlotResponse; }
+  [[nodiscard]] TNumIO2& NIOk() { return FNIOk; }
+  [[nodiscard]] QLabel* Label1() const { return FLabel1; }
+  [[nodiscard]] QLabel* Label2() const { return FLabel2; }
+  [[nodiscard]] QToolButton* SButNewData() const { return FSButNewData; }
+  [[nodiscard]] QComboBox* CBoxLocModel() const { return FCBoxLocModel; }
+  // The Qt widget that shows one of the three self-drawn controls.
+  [[nodiscard]] QWidget* WidgetOf(const TCustomControl& Control) const;
+
+  // The client area as it is drawn now, 865 × 374 pixels.
+  [[nodiscard]] QImage Snapshot();
+  // Estimates answered so far (1260 per full pass of the response plot).
+  [[nodiscard]] long long Estimates() const { return FEstimates; }
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  // The stored layout, with the estimate handler bound.
+  void SetUpResponsePlot();
+  void SetUpNIOk();
+  // Draws the training set as marks in the class colours and fits the chart's ranges.
+  void PlotData();
+  // The response plot takes the chart's first axes.
+  void TakeChartRanges();
+  // CPlotResponse.Recalculate, deferred while a pass is running: the running pass yields to the
+  // event loop, so a handler may ask for a new pass in the middle of one; that request runs as
+  // one more full pass once the current one has ended, so the last input always wins.
+  void Recalculate();
+
+  TQtHost FHost;  // first: the controls use it until they are gone
+  TDemoWorkflow FFlow;
+  TROrovi FRCTrnData;
+  TContourPlot FCPlotResponse;
+  TNumIO2 FNIOk;
+  QLabel* FLabel1;
+  QLabel* FLabel2;
+  QToolButton* FSButNewData;
+  QComboBox* FCBoxLocModel;
+  TQtControlWidget* FRCTrnDataWidget;
+  TQtControlWidget* FCPlotResponseWidget;
+  TQtControlWidget* FNIOkWidget;
+  bool FInPass = false;
+  bool FPassRequested = false;
+  long long FEstimates = 0;
+};
+
+// The "New Data" glyph: one bitmap of two 16 × 16 images side by side, normal then disabled;
+// its bottom-left pixel is the transparent colour.
+[[nodiscard]] TBitmap NewDataGlyph();
+
+}  // namespace zyl
