@@ -12,6 +12,12 @@ std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.s
 
 std::string DefaultName(char prefix, int n) { return std::string{prefix} + "-" + std::to_string(n); }
 
+// The name of line i: the one set for it, else the default of its position.
+std::string NameAt(const std::map<int, std::string>& m, char prefix, int i) {
+  const auto it = m.find(i);
+  return it != m.end() ? it->second : DefaultName(prefix, i);
+}
+
 // A list of count entries keeping the first min(count, old) of old; false when out of memory.
 template <class T>
 bool Resized(const TZeroedArray<T>& old, int count, TZeroedArray<T>& out) {
@@ -24,6 +30,21 @@ bool Resized(const TZeroedArray<T>& old, int count, TZeroedArray<T>& out) {
 template <class V>
 void DropAbove(std::map<int, V>& m, int count) {
   m.erase(m.upper_bound(count), m.end());
+}
+
+// Names are kept only where they differ from the default of their position, so exchanging two
+// lines moves a default name as well: each side takes the other's name as it reads, and a name
+// that lands on its own default is dropped again.
+void SwapNames(std::map<int, std::string>& m, char prefix, int a, int b) {
+  const auto store = [&](int i, std::string name) {
+    if (name == DefaultName(prefix, i))
+      m.erase(i);
+    else
+      m[i] = std::move(name);
+  };
+  std::string na = NameAt(m, prefix, a), nb = NameAt(m, prefix, b);
+  store(a, std::move(nb));
+  store(b, std::move(na));
 }
 
 template <class V>
@@ -154,14 +175,12 @@ void TDataTable::SetColAttrib(int c, std::int32_t v) {
 
 std::string TDataTable::ColName(int c) const {
   if (!InsideCol(c)) return {};
-  const auto it = FColName.find(c);
-  return it != FColName.end() ? it->second : DefaultName('C', c);
+  return NameAt(FColName, 'C', c);
 }
 
 std::string TDataTable::RowName(int r) const {
   if (!InsideRow(r)) return {};
-  const auto it = FRowName.find(r);
-  return it != FRowName.end() ? it->second : DefaultName('R', r);
+  return NameAt(FRowName, 'R', r);
 }
 
 void TDataTable::SetColName(int c, const std::string& v) {
@@ -252,10 +271,10 @@ void TDataTable::MatrixExchanged(std::uint8_t what, int i1, int i2, int first, i
         std::swap(FColAttrib[a], FColAttrib[b]);
         std::swap(FVarKind[a], FVarKind[b]);
         SwapKeys(FLevelNames, i1, i2);
-        SwapKeys(FColName, i1, i2);
+        SwapNames(FColName, 'C', i1, i2);
       } else {
         std::swap(FRowAttrib[a], FRowAttrib[b]);
-        SwapKeys(FRowName, i1, i2);
+        SwapNames(FRowName, 'R', i1, i2);
       }
     }
   }

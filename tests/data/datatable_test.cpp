@@ -229,6 +229,31 @@ TEST(DataTable, ExchangeFollowsTheSwitch) {
   EXPECT_EQ(exchanges, 2);
 }
 
+TEST(DataTable, ExchangeMovesDefaultNamesWithTheirLines) {
+  TDataTable t;
+  t.Resize(2, 2);
+  t.SetNameExchange(true);
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 2, 1, 2);  // columns 1 and 2
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 2, 1, 2, 1, 2);  // rows 1 and 2
+  EXPECT_EQ(t.ColName(1) + " " + t.ColName(2) + " " + t.RowName(1) + " " + t.RowName(2), "C-2 C-1 R-2 R-1");
+
+  // A set name and a default one trade places; so do the attribute and the kind.
+  t.Resize(3, 3);
+  t.SetColName(1, "A");
+  t.SetColAttrib(1, 7);
+  t.SetVarKind(1, 1);
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 3, 1, 3);
+  EXPECT_EQ(t.ColName(1), "C-3");
+  EXPECT_EQ(t.ColName(3), "A");
+  EXPECT_EQ(t.ColAttrib(3), 7);
+  EXPECT_EQ(t.VarKind(3), 1);
+  EXPECT_EQ(t.VarKind(1), 3);
+  // Growing after the exchange names the new column by its position.
+  t.SetNrOfColumns(2);
+  t.SetNrOfColumns(3);
+  EXPECT_EQ(t.ColName(3), "C-3");
+}
+
 TEST(DataTable, AllocationFailureRaisesTheTableMessageAndKeepsTheTable) {
   TDataTable t;
   t.SetName("TrnData");
