@@ -111,8 +111,8 @@ private:
   std::string FComment;
   bool FNameExchange = false;
   // Per-cell, per-column and per-row values live in flat arrays (allocation failures are
-  // reported, not fatal); names and level names are kept only where they differ from the
-  // default, so a table of a million rows holds no million strings. A row or column without an
+  // reported, not fatal); names and level names are kept only where they were set or moved
+  // to, so a table of a million rows holds no million strings. A row or column without an
   // entry is named R-n / C-n after its position and has empty level names.
   TZeroedArray<std::uint8_t> FCellState;  // column-major like the matrix
   TZeroedArray<std::int32_t> FColAttrib, FRowAttrib;
