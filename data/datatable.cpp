@@ -61,7 +61,24 @@ void SwapKeys(std::map<int, V>& m, int a, int b) {
   }
 }
 
+// Holds a flag raised for the lifetime of the scope, also when it is left by an exception.
+class TRaised {
+public:
+  explicit TRaised(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TRaised() { FFlag = false; }
+  TRaised(const TRaised&) = delete;
+  TRaised& operator=(const TRaised&) = delete;
+
+private:
+  bool& FFlag;
+};
+
 }  // namespace
+
+void TDataTable::TTableMatrix::Assign(const TPersistent& Source) {
+  TMatrix::Assign(Source);  // also takes the source matrix's handlers ...
+  FTable.ConnectMatrix();   // ... which must keep reaching the table
+}
 
 TDataTable::TDataTable(TComponent* AOwner) : TComponent(AOwner) {
   if (!FCellState.Allocate(1) || !FColAttrib.Allocate(1) || !FRowAttrib.Allocate(1) || !FVarKind.Allocate(1))
@@ -120,14 +137,13 @@ void TDataTable::Resize(int columns, int rows) {
                 FCellState.data() + CellIndex(c, 1), static_cast<std::size_t>(std::min(rows, oldRows)));
   std::fill(kinds.begin() + std::min(columns, oldCols), kinds.end(), std::uint8_t{3});
 
-  FMatrixDetached = true;  // the resize is announced by OnResize, not OnChange
   try {
+    const TRaised detached(FMatrixDetached);  // the resize is announced by OnResize, not OnChange
+    const TRaised reshaping(FReshaping);
     FMatrix.Resize(columns, rows);
   } catch (const EZYLMatrixError&) {
-    FMatrixDetached = false;
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   }
-  FMatrixDetached = false;
   FCellState.swap(cells);
   FVarKind.swap(kinds);
   FColAttrib.swap(colAttrib);
@@ -291,11 +307,11 @@ void TDataTable::Assign(const TPersistent& Source) {
       !rowAttrib.CopyFrom(s->FRowAttrib))
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   try {
-    FMatrix.Assign(s->FMatrix);  // also takes the source matrix's handlers ...
+    const TRaised reshaping(FReshaping);
+    FMatrix.Assign(s->FMatrix);
   } catch (const EZYLMatrixError&) {
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   }
-  ConnectMatrix();  // ... which must keep reaching this table
   FCellState.swap(cells);
   FVarKind.swap(kinds);
   FColAttrib.swap(colAttrib);

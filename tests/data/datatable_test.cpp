@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,43 @@ TEST(DataTable, ExchangeMovesDefaultNamesWithTheirLines) {
   t.SetNrOfColumns(2);
   t.SetNrOfColumns(3);
   EXPECT_EQ(t.ColName(3), "C-3");
+}
+
+TEST(DataTable, ItsMatrixChangesShapeOnlyThroughTheTable) {
+  TDataTable t;
+  t.Resize(2, 2);
+  t.SetEntry(2, 2, 5.0);
+  TMatrix other;
+  other.Resize(4, 5);
+  const std::function<void()> reshapes[] = {
+      [&] { t.DataMatrix().Resize(4, 5); },
+      [&] { t.DataMatrix().SetNrOfColumns(4); },
+      [&] { t.DataMatrix().SetNrOfRows(5); },
+      [&] { t.DataMatrix().Assign(other); },
+  };
+  for (const auto& reshape : reshapes) {
+    EXPECT_THROW(reshape(), EZYLMatrixError);
+    EXPECT_EQ(t.DataMatrix().NrOfColumns(), 2);
+    EXPECT_EQ(t.DataMatrix().NrOfRows(), 2);
+  }
+  EXPECT_EQ(t.VarKind(4), 0);
+  t.SetCellState(4, 5, 9);
+  EXPECT_EQ(t.CellState(4, 5), 0);
+  EXPECT_EQ(t.Entry(2, 2), 5.0);
+
+  // Value work through the matrix still reaches the table, and an assignment of the same shape
+  // keeps the matrix connected to it.
+  int changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  t.DataMatrix().FillGaussian(0, 0, 0, 0, 1.0, 1.0);
+  other.Resize(2, 2);
+  other.SetEntry(1, 1, 3.0);
+  t.DataMatrix().Assign(other);
+  t.DataMatrix().Fill(1.0);
+  EXPECT_EQ(changes, 2);
+  t.Resize(4, 5);  // the table itself still resizes
+  EXPECT_EQ(t.DataMatrix().NrOfColumns(), 4);
+  EXPECT_EQ(t.VarKind(4), 3);
 }
 
 TEST(DataTable, AllocationFailureRaisesTheTableMessageAndKeepsTheTable) {
