@@ -285,6 +285,37 @@ TEST_F(NumIO, FixPointOverwritesTheDecimals) {
   EXPECT_EQ(host.Beeps, 1);
 }
 
+TEST_F(NumIO, OnlyTheFixPointOverwriteMovesASelectionThatNoEditReplaced) {
+  const TShiftState ctrl{ssCtrl};
+  const struct { TF format; const char* text; int selStart, selEnd; TKey key; TShiftState shift;
+                 int startAfter, endAfter; } cases[] = {
+      {TF::itInt, "123", 0, 2, 'C', ctrl, 0, 2},          // copying keeps it
+      {TF::itFloat, "12.5", 1, 3, 'C', ctrl, 1, 3},
+      {TF::itInt, "123", 0, 2, VK_LEFT, {}, 0, 2},        // moving the caret keeps it
+      {TF::itHex, "00FF", 1, 4, VK_HOME, {}, 1, 4},
+      {TF::itInt, "123", 0, 2, VK_F1, {}, 0, 2},          // a refused key keeps it
+      {TF::itInt, "123", 1, 3, 'A', {}, 1, 3},            // so does a refused edit: "1A"
+      {TF::itInt, "123", 0, 2, '7', {}, 1, 1},            // replaced by the digit
+      {TF::itFixPoint, "3.14", 0, 1, 'C', ctrl, 1, 1},    // caret before the decimals: collapsed
+      {TF::itFixPoint, "3.14", 0, 3, 'C', ctrl, 3, 4},    // among them: the next one selected
+  };
+  for (const auto& c : cases) {
+    Setup(c.format, c.text);
+    ctl.SetSelStart(c.selStart);
+    ctl.SetSelEnd(c.selEnd);
+    Key(c.key, c.shift);
+    EXPECT_EQ(ctl.SelStart(), c.startAfter) << c.text << " key " << c.key;
+    EXPECT_EQ(ctl.SelEnd(), c.endAfter) << c.text << " key " << c.key;
+  }
+  // The copied selection is still the one Delete removes.
+  Setup(TF::itInt, "123");
+  ctl.SetSelStart(1);
+  ctl.SetSelEnd(3);
+  Ctrl('C');
+  Key(VK_DELETE);
+  EXPECT_EQ(ctl.Text(), "1");
+}
+
 TEST_F(NumIO, EditingKeys) {
   const struct { const char* text; int caret; TKey key; const char* after; int caretAfter; }
       cases[] = {
