@@ -331,15 +331,28 @@ TEST(DragRange, PanZoomAndZoomDrag) {
       {TMouseActMode::maPan, true, false, 0, 236, 0, 200, 0, 100, 10, 110},
       {TMouseActMode::maZoom, false, false, 200, 0, 290, 0, 0, 100, 0, 150},
       {TMouseActMode::maZoom, false, false, 200, 0, 110, 0, 0, 100, -50, 100},  // left half: high stays
+      // Vertical: the lower half moves the low end (the value 25 at y0 = 290 follows to y = 200),
+      // the upper half the high end (75 at y0 = 110).
+      {TMouseActMode::maZoom, true, false, 0, 200, 0, 290, 0, 100, -50, 100},
+      {TMouseActMode::maZoom, true, false, 0, 200, 0, 110, 0, 100, 0, 150},
+      // Logarithmic 1..100 (gm = j = 10), a quarter of the axis: one decade and a quarter.
+      {TMouseActMode::maZoom, false, true, 200, 0, 290, 0, 1, 100, 1, std::pow(10.0, 2.25)},
+      {TMouseActMode::maZoom, false, true, 200, 0, 110, 0, 1, 100, std::pow(10.0, -0.25), 100},
+      {TMouseActMode::maZoom, true, true, 0, 200, 0, 290, 1, 100, std::pow(10.0, -0.25), 100},
+      {TMouseActMode::maZoom, true, true, 0, 200, 0, 110, 1, 100, 1, std::pow(10.0, 2.25)},
       {TMouseActMode::maZoomDrag, false, false, 100, 0, 300, 0, 0, 100, -25, 125},
       {TMouseActMode::maZoomDrag, false, false, 300, 0, 100, 0, 0, 100, 25, 75},
-      {TMouseActMode::maZoomDrag, false, true, 200, 0, 200, 0, 1, 100, 1, 100},
+      // Vertically, moving down by half the control's height widens the range by half.
+      {TMouseActMode::maZoomDrag, true, false, 0, 300, 0, 100, 0, 100, -25, 125},
+      {TMouseActMode::maZoomDrag, true, false, 0, 100, 0, 300, 0, 100, 25, 75},
+      {TMouseActMode::maZoomDrag, false, true, 100, 0, 300, 0, 1, 100, std::pow(10.0, -0.5), std::pow(10.0, 2.5)},
+      {TMouseActMode::maZoomDrag, false, true, 300, 0, 100, 0, 1, 100, std::pow(10.0, 0.5), std::pow(10.0, 1.5)},
   };
   for (const Case& c : cases) {
     double lo = 0, hi = 0;
     ASSERT_TRUE(DragRange(c.a, c.vertical, c.log, g, c.x, c.y, c.x0, c.y0, c.lo, c.hi, c.lo, c.hi, lo, hi));
-    EXPECT_NEAR(lo, c.wantLo, 1e-9) << static_cast<int>(c.a) << " " << c.x;
-    EXPECT_NEAR(hi, c.wantHi, 1e-9) << static_cast<int>(c.a) << " " << c.x;
+    EXPECT_NEAR(lo, c.wantLo, 1e-9) << static_cast<int>(c.a) << " " << c.x << "," << c.y;
+    EXPECT_NEAR(hi, c.wantHi, 1e-9) << static_cast<int>(c.a) << " " << c.x << "," << c.y;
   }
   double lo = 3, hi = 4;
   EXPECT_FALSE(DragRange(TMouseActMode::maNone, false, false, g, 1, 1, 2, 2, 0, 1, 0, 1, lo, hi));
