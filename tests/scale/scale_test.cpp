@@ -130,6 +130,44 @@ TEST_F(ScaleFixture, HorizontalLabelsStayInsideTheControl) {
   EXPECT_EQ(runs.back().second, 300 - 2);  // flush right
 }
 
+// The last label of a top axis 300 wide sits on the tick at P = 299 - MarginRight: centred on it
+// while P + w div 2 stays below Width - 2, flush right (left = 298 - 2 (w div 2)) from there on.
+TEST_F(ScaleFixture, LastLabelTurnsFlushRightAtTheEdge) {
+  TCanvas& c = s.Screen().Canvas();
+  c.Font = s.Font();
+  std::string even, odd;  // labels of an even and an odd text width
+  for (char ch : std::string("1.:ajmrtxAM")) {
+    const std::string t = std::string(1, ch) + "1";
+    (c.TextWidth(t) % 2 == 0 ? even : odd) = t;
+  }
+  ASSERT_FALSE(even.empty() || odd.empty());
+  for (const std::string& label : {even, odd}) {
+    const int hw = c.TextWidth(label) / 2;
+    // right margin, expected left edge of the label
+    const struct { int margin, left; } cases[] = {
+        {hw + 2, 297 - 2 * hw},  // P + hw = 297: centred, the last one that is
+        {hw + 1, 298 - 2 * hw},  // 298: flush right, where centring would put it too
+        {hw, 298 - 2 * hw},      // 299: flush right, one pixel left of centred
+        {0, 298 - 2 * hw},
+    };
+    for (const auto& k : cases) {
+      s.SetBounds(0, 0, 300, 60);
+      s.SetFrameStyle(TFrameStyle::fsNone);  // an odd label reaches the last column
+      s.SetMarginLeft(0);
+      s.SetMarginRight(k.margin);
+      s.SetScaleType(TScaleType::sctXT);
+      s.SetRange(0, 100);
+      s.OnBeforeTickLabel = [&](TObject*, TScaleType, double, std::string& l) { l = label; };
+      s.OnScaleTickDrawn = [](TObject*, TCanvas& cv, TScaleType, double, int, int) { cv.Brush.Color = clRed; };
+      s.RenderNow();
+      const auto runs = RedRuns(s.Screen(), 20 + 7, 20 + 7 + c.TextHeight("0"));
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.back().first, k.left) << label << " margin " << k.margin;
+      EXPECT_EQ(runs.back().second - runs.back().first, c.TextWidth(label)) << label << " margin " << k.margin;
+    }
+  }
+}
+
 TEST_F(ScaleFixture, RightAxisLabelsEndEightPixelsLeftOfTheLine) {
   s.SetBounds(0, 0, 200, 300);
   s.SetScaleType(TScaleType::sctYR);
