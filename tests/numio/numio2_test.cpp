@@ -265,6 +265,39 @@ TEST_F(NumIO, IntegerFieldScenario) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(NumIO, SpinButtonHalvesAndReadOnly) {
+  ctl.SetButVisible(true);
+  ctl.SetGaugeVisible(true);
+  const int b = ctl.LeftSpace() + ctl.TextBoxWidth() + ctl.ButSpace();  // buttons at b < x < b + 18
+  // The row ButHeight div 2 still belongs to the upper button.
+  const struct { int butHeight, x, y; bool readOnly; const char* after; } cases[] = {
+      {28, b + 1, 14, false, "6"},  {28, b + 1, 15, false, "4"},  {28, b + 17, 1, false, "6"},
+      {28, b + 1, 27, false, "4"},  {27, b + 1, 13, false, "6"},  {27, b + 1, 14, false, "4"},
+      {28, b + 1, 0, false, "5"},   {28, b, 5, false, "5"},       {28, b + 18, 5, false, "5"},
+      {28, b + 1, 5, true, "5"},    {28, b + 1, 20, true, "5"},
+  };
+  for (const auto& c : cases) {
+    Setup(TF::itInt, "5");
+    ctl.SetButHeight(c.butHeight);
+    ctl.SetReadOnly(c.readOnly);
+    Click(c.x, c.y);
+    EXPECT_EQ(ctl.Text(), c.after) << c.butHeight << " " << c.x << "," << c.y;
+    EXPECT_EQ(changes, c.after == std::string("5") ? 0 : 1) << c.butHeight << " " << c.x << "," << c.y;
+  }
+  // Read-only, the gauge neither sets the value nor reports a drag.
+  Setup(TF::itInt, "5");
+  ctl.SetReadOnly(true);
+  int dragged = 0;
+  ctl.OnGaugeChange = [&](TObject*, TShiftState, double) { ++dragged; };
+  const int gy = ctl.Height() - 2, gx = ctl.GaugeLeftMargin() + ctl.GaugeWidth() / 2;
+  ctl.DispatchMouseDown(mbLeft, {ssLeft}, gx, gy);
+  ctl.DispatchMouseMove({ssLeft}, gx + 5, gy);
+  ctl.DispatchMouseUp(mbLeft, {}, gx + 5, gy);
+  EXPECT_EQ(ctl.Text(), "5");
+  EXPECT_EQ(dragged, 0);
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(NumIO, FixPointOverwritesTheDecimals) {
   Setup(TF::itFixPoint, "3.14");
   Key(VK_HOME);
