@@ -12,6 +12,12 @@ std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.s
 
 std::string DefaultName(char prefix, int n) { return std::string{prefix} + "-" + std::to_string(n); }
 
+// The name of line i: the one set for it, else the default of its position.
+std::string NameAt(const std::map<int, std::string>& m, char prefix, int i) {
+  const auto it = m.find(i);
+  return it != m.end() ? it->second : DefaultName(prefix, i);
+}
+
 // A list of count entries keeping the first min(count, old) of old; false when out of memory.
 template <class T>
 bool Resized(const TZeroedArray<T>& old, int count, TZeroedArray<T>& out) {
@@ -24,6 +30,21 @@ bool Resized(const TZeroedArray<T>& old, int count, TZeroedArray<T>& out) {
 template <class V>
 void DropAbove(std::map<int, V>& m, int count) {
   m.erase(m.upper_bound(count), m.end());
+}
+
+// Names are kept only where they differ from the default of their position, so exchanging two
+// lines moves a default name as well: each side takes the other's name as it reads, and a name
+// that lands on its own default is dropped again.
+void SwapNames(std::map<int, std::string>& m, char prefix, int a, int b) {
+  const auto store = [&](int i, std::string name) {
+    if (name == DefaultName(prefix, i))
+      m.erase(i);
+    else
+      m[i] = std::move(name);
+  };
+  std::string na = NameAt(m, prefix, a), nb = NameAt(m, prefix, b);
+  store(a, std::move(nb));
+  store(b, std::move(na));
 }
 
 template <class V>
@@ -40,7 +61,24 @@ void SwapKeys(std::map<int, V>& m, int a, int b) {
   }
 }
 
+// Holds a flag raised for the lifetime of the scope, also when it is left by an exception.
+class TRaised {
+public:
+  explicit TRaised(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TRaised() { FFlag = false; }
+  TRaised(const TRaised&) = delete;
+  TRaised& operator=(const TRaised&) = delete;
+
+private:
+  bool& FFlag;
+};
+
 }  // namespace
+
+void TDataTable::TTableMatrix::Assign(const TPersistent& Source) {
+  TMatrix::Assign(Source);  // also takes the source matrix's handlers ...
+  FTable.ConnectMatrix();   // ... which must keep reaching the table
+}
 
 TDataTable::TDataTable(TComponent* AOwner) : TComponent(AOwner) {
   if (!FCellState.Allocate(1) || !FColAttrib.Allocate(1) || !FRowAttrib.Allocate(1) || !FVarKind.Allocate(1))
@@ -99,14 +137,13 @@ void TDataTable::Resize(int columns, int rows) {
                 FCellState.data() + CellIndex(c, 1), static_cast<std::size_t>(std::min(rows, oldRows)));
   std::fill(kinds.begin() + std::min(columns, oldCols), kinds.end(), std::uint8_t{3});
 
-  FMatrixDetached = true;  // the resize is announced by OnResize, not OnChange
   try {
+    const TRaised detached(FMatrixDetached);  // the resize is announced by OnResize, not OnChange
+    const TRaised reshaping(FReshaping);
     FMatrix.Resize(columns, rows);
   } catch (const EZYLMatrixError&) {
-    FMatrixDetached = false;
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   }
-  FMatrixDetached = false;
   FCellState.swap(cells);
   FVarKind.swap(kinds);
   FColAttrib.swap(colAttrib);
@@ -154,14 +191,12 @@ void TDataTable::SetColAttrib(int c, std::int32_t v) {
 
 std::string TDataTable::ColName(int c) const {
   if (!InsideCol(c)) return {};
-  const auto it = FColName.find(c);
-  return it != FColName.end() ? it->second : DefaultName('C', c);
+  return NameAt(FColName, 'C', c);
 }
 
 std::string TDataTable::RowName(int r) const {
   if (!InsideRow(r)) return {};
-  const auto it = FRowName.find(r);
-  return it != FRowName.end() ? it->second : DefaultName('R', r);
+  return NameAt(FRowName, 'R', r);
 }
 
 void TDataTable::SetColName(int c, const std::string& v) {
@@ -252,10 +287,10 @@ void TDataTable::MatrixExchanged(std::uint8_t what, int i1, int i2, int first, i
         std::swap(FColAttrib[a], FColAttrib[b]);
         std::swap(FVarKind[a], FVarKind[b]);
         SwapKeys(FLevelNames, i1, i2);
-        SwapKeys(FColName, i1, i2);
+        SwapNames(FColName, 'C', i1, i2);
       } else {
         std::swap(FRowAttrib[a], FRowAttrib[b]);
-        SwapKeys(FRowName, i1, i2);
+        SwapNames(FRowName, 'R', i1, i2);
       }
     }
   }
@@ -272,11 +307,11 @@ void TDataTable::Assign(const TPersistent& Source) {
       !rowAttrib.CopyFrom(s->FRowAttrib))
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   try {
-    FMatrix.Assign(s->FMatrix);  // also takes the source matrix's handlers ...
+    const TRaised reshaping(FReshaping);
+    FMatrix.Assign(s->FMatrix);
   } catch (const EZYLMatrixError&) {
     RaiseComponentError<EZYLDataTableError>(*this, ": not enough memory on heap");
   }
-  ConnectMatrix();  // ... which must keep reaching this table
   FCellState.swap(cells);
   FVarKind.swap(kinds);
   FColAttrib.swap(colAttrib);

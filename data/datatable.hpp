@@ -69,7 +69,9 @@ public:
   [[nodiscard]] bool NameExchange() const { return FNameExchange; }
   void SetNameExchange(bool v) { FNameExchange = v; }
 
-  // The cell values. Operations on it reach OnChange once per matrix operation.
+  // The cell values. Operations on it reach OnChange once per matrix operation. Its shape
+  // follows the table: resizing or assigning another shape through it raises EZYLMatrixError
+  // (resize the table instead); assigning keeps it connected to the table.
   [[nodiscard]] TMatrix& DataMatrix() { return FMatrix; }
   [[nodiscard]] const TMatrix& DataMatrix() const { return FMatrix; }
 
@@ -100,6 +102,20 @@ public:
 private:
   using TLevelNames = std::array<std::string, NrOfLevelNames>;
 
+  // The table's matrix: only the table changes its shape, so that the per-cell, per-column and
+  // per-row arrays always match it.
+  class TTableMatrix final : public TMatrix {
+  public:
+    explicit TTableMatrix(TDataTable& table) : FTable(table) {}
+    void Assign(const TPersistent& Source) override;
+
+  protected:
+    [[nodiscard]] bool ShapeChangeAllowed() const override { return FTable.FReshaping; }
+
+  private:
+    TDataTable& FTable;
+  };
+
   [[nodiscard]] bool InsideCol(int c) const { return c >= 1 && c <= NrOfColumns(); }
   [[nodiscard]] bool InsideRow(int r) const { return r >= 1 && r <= NrOfRows(); }
   [[nodiscard]] std::size_t CellIndex(int c, int r) const { return ColumnMajorIndex(c, r, NrOfRows()); }
@@ -107,13 +123,14 @@ private:
   void Changed();
   void MatrixExchanged(std::uint8_t what, int i1, int i2, int first, int last);
 
-  TMatrix FMatrix;
+  TTableMatrix FMatrix{*this};
+  bool FReshaping = false;  // the table is changing the matrix's shape along with its arrays
   std::string FComment;
   bool FNameExchange = false;
   // Per-cell, per-column and per-row values live in flat arrays (allocation failures are
-  // reported, not fatal); names and level names are kept only where they were set, so a table
-  // of a million rows holds no million strings. A row or column without an entry is named
-  // R-n / C-n and has empty level names.
+  // reported, not fatal); names and level names are kept only where they were set or moved
+  // to, so a table of a million rows holds no million strings. A row or column without an
+  // entry is named R-n / C-n after its position and has empty level names.
   TZeroedArray<std::uint8_t> FCellState;  // column-major like the matrix
   TZeroedArray<std::int32_t> FColAttrib, FRowAttrib;
   TZeroedArray<std::uint8_t> FVarKind;

@@ -39,8 +39,13 @@ void TMatrix::SetEntry(int c, int r, double v) {
   Changed();
 }
 
+void TMatrix::CheckShapeChange() const {
+  if (!ShapeChangeAllowed()) RaiseComponentError<EZYLMatrixError>(*this, ": the shape is set by the owner");
+}
+
 bool TMatrix::Resize(int c, int r) {
   if (c < 1 || r < 1 || (c == FCols && r == FRows)) return false;
+  CheckShapeChange();
   TZeroedArray<double> data = Allocate(*this, c, r);
   const int keepCols = std::min(c, FCols), keepRows = std::min(r, FRows);
   for (int col = 1; col <= keepCols; ++col) {
@@ -103,6 +108,7 @@ void TMatrix::Assign(const TPersistent& Source) {
   const auto* s = dynamic_cast<const TMatrix*>(&Source);
   if (!s) return TPersistent::Assign(Source);
   if (s == this) return;
+  if (s->FCols != FCols || s->FRows != FRows) CheckShapeChange();
   if (!FData.CopyFrom(s->FData)) RaiseComponentError<EZYLMatrixError>(*this, ": not enough memory on heap");
   FCols = s->FCols;
   FRows = s->FRows;

@@ -34,7 +34,8 @@ public:
 
   // Reallocates to c x r keeping the overlap (new elements 0.0), raises OnChange then OnResize
   // and returns true; returns false with nothing changed when c or r is below 1 or both equal
-  // the current counts. Raises EZYLMatrixError when the storage cannot be allocated.
+  // the current counts. Raises EZYLMatrixError when the storage cannot be allocated, or when
+  // the matrix belongs to an owner that sets its shape (a data table's matrix).
   bool Resize(int c, int r);
 
   // Sets every element, then raises OnChange once.
@@ -59,7 +60,8 @@ public:
   }
 
   // Copies both counts, DataID, every element and the handlers of all five events; raises
-  // nothing. Any other source raises EAssignError.
+  // nothing. Any other source raises EAssignError; a source of another shape raises
+  // EZYLMatrixError where the shape is fixed, as for Resize.
   void Assign(const TPersistent& Source) override;
 
   TNotifyEvent OnChange;
@@ -68,7 +70,13 @@ public:
   TOnCalcDistanceEvent OnCalcDistance;
   TOnPercentDoneEvent OnPercentDone;
 
+protected:
+  // Whether the shape may change now. An owner that keeps arrays in step with the matrix
+  // answers no except while it resizes them together.
+  [[nodiscard]] virtual bool ShapeChangeAllowed() const { return true; }
+
 private:
+  void CheckShapeChange() const;
   [[nodiscard]] bool Inside(int c, int r) const { return InsideGrid(c, r, FCols, FRows); }
   [[nodiscard]] std::size_t Index(int c, int r) const { return ColumnMajorIndex(c, r, FRows); }
   void Changed() {

@@ -314,10 +314,9 @@ void TNumIO2::KeyDown(TKey& Key, TShiftState Shift) {
   const bool ctrl = FCtrlDown || Shift.Has(ssCtrl);
   const bool shift = FShiftDown || Shift.Has(ssShift);
   if (FP.ReadOnly && !(ctrl && Key == 'C')) return;
-  const std::string oldText = FText;
-  const int oldCaret = FCaret;
+  const TEditState old{FText, FCaret, FSelStart, FSelEnd};
   HandleKey(Key, ctrl, shift);
-  AfterEdit(oldText, oldCaret);
+  AfterEdit(old);
 }
 
 void TNumIO2::KeyUp(TKey& Key, TShiftState Shift) {
@@ -384,24 +383,31 @@ void TNumIO2::HandleKey(TKey Key, bool Ctrl, bool Shift) {
   }
 }
 
-void TNumIO2::AfterEdit(const std::string& OldText, int OldCaret) {
+void TNumIO2::AfterEdit(const TEditState& Old) {
   if (!FText.empty() && FText != "-" && FText != "+" && !IsValidText(FText)) {
-    FText = OldText;
-    FCaret = OldCaret;
+    // A refused edit leaves everything as it was, the selection included.
+    FText = Old.Text;
+    FCaret = Old.Caret;
+    FSelStart = Old.SelStart;
+    FSelEnd = Old.SelEnd;
     DoBeep();
   }
   const int n = static_cast<int>(FText.size());
   FSelStart = std::min(FSelStart, n);
   FSelEnd = std::min(FSelEnd, n);
-  if (FP.InputFormat == TInFormat::itFixPoint && FCaret > n - FP.FixPointDecPlaces - 1) {
-    // Overwrite of the decimals: the next digit replaces the one after the caret.
-    FSelStart = FCaret;
-    FSelEnd = std::min(FCaret + 1, n);
-  } else {
-    FSelStart = FSelEnd;
+  // Overwrite of the decimals: within them the next digit replaces the one after the caret;
+  // elsewhere nothing stays selected. Other formats keep the selection each key left (copying
+  // and moving the caret keep it; the edits that replace it have already collapsed it).
+  if (FP.InputFormat == TInFormat::itFixPoint) {
+    if (FCaret > n - FP.FixPointDecPlaces - 1) {
+      FSelStart = FCaret;
+      FSelEnd = std::min(FCaret + 1, n);
+    } else {
+      FSelStart = FSelEnd;
+    }
   }
   if (!FP.ReadOnly) FCaretVisible = true;
-  if (FText != OldText) Changed();
+  if (FText != Old.Text) Changed();
   Invalidate();
 }
 

@@ -3,7 +3,10 @@
 // optional gauge strip along the bottom that shows and sets the value within its range.
 //
 // The control keeps its own text, caret and selection and checks the text after every edit
-// against the syntax of its InputFormat; Value is parsed from the text on demand. Values outside
+// against the syntax of its InputFormat (a refused edit is undone, selection included); Value is
+// parsed from the text on demand. A key keeps the selection unless it replaces it, except in
+// itFixPoint, where after every key the digit after a caret among the decimals is selected for
+// overwriting and elsewhere the selection is collapsed. Values outside
 // RangeLow..RangeHigh are shown in warning colours, never rejected. The caret blinks through the
 // host's timer (500 ms).
 #pragma once
@@ -237,7 +240,12 @@ private:
   void HandleKey(TKey Key, bool Ctrl, bool Shift);
   void DeleteSelection();
   void InsertAtCaret(const std::string& s);
-  void AfterEdit(const std::string& OldText, int OldCaret);
+  // What a key may change, remembered so that a refused edit can be undone.
+  struct TEditState {
+    std::string Text;
+    int Caret, SelStart, SelEnd;
+  };
+  void AfterEdit(const TEditState& Old);
   [[nodiscard]] char SeparatorForWriting() const;
   void DoBeep();
   void Changed();

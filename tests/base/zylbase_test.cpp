@@ -157,7 +157,8 @@ TEST(ComponentMessage, QuotesTheName) {
             "Component \"TrnData\": not enough memory on heap");
   try {
     RaiseComponentError<EZYLMatrixError>(c, ": x");
-  } catch (const EZYLError& e) {
+    FAIL() << "no exception";
+  } catch (const EZYLMatrixError& e) {
     EXPECT_STREQ(e.what(), "Component \"TrnData\": x");
   }
 }

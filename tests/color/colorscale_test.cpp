@@ -101,6 +101,66 @@ TEST_F(ColorScaleFixture, VerticalBarGrowsUpward) {
   EXPECT_EQ(Px(x, 300 - 23), clBlack);  // the frame's bottom row
 }
 
+// A vertical bar of 80 x 300: bar rows 8..277 (h = 270), columns 16..64.
+TEST_F(ColorScaleFixture, VerticalMarkerExtensionAndMargins) {
+  cs.SetBounds(0, 0, 80, 300);
+  cs.SetOrientation(TColScaleOrientation::csoVertical);
+
+  // The marker is a row at PosY, from MarginLeft + 1 to the bar's last column.
+  cs.CrossHair().SetMode(TCrossHMode::chBoth);
+  cs.CrossHair().SetLineType(TPenStyle::psSolid);
+  cs.CrossHair().SetPosX(5);
+  cs.CrossHair().SetPosY(0);
+  const int pos = cs.Scale().ValueToPixel(0);
+  for (int x = 0; x < 80; ++x) EXPECT_EQ(Px(x, pos) == clRed, x >= 17 && x <= 63) << x;
+  cs.CrossHair().SetMode(TCrossHMode::chOff);
+
+  // ExtendColors: entry 1 from ColorLow down to the bottom, entry S from ColorHigh up to the top.
+  cs.SetColorLow(-5);
+  cs.SetColorHigh(5);
+  cs.SetExtendColors(true);
+  const int p1 = cs.Scale().ValueToPixel(-5), p2 = cs.Scale().ValueToPixel(5);
+  ASSERT_GT(p1, p2);
+  for (int y = 9; y < 277; ++y) {
+    const TColor want = y >= p1 ? cs.ColorArray().GetColor(1) : y <= p2 ? cs.ColorArray().GetColor(1000) : Expected(y);
+    ASSERT_EQ(Px(30, y), want) << y;
+  }
+
+  // The axis runs along the bar's right edge: the top and bottom margins pass to the scale, the
+  // right margin sets its left one.
+  cs.SetMarginTop(30);
+  cs.SetMarginBottom(40);
+  cs.SetMarginRight(20);
+  cs.SetMarginLeft(5);
+  EXPECT_EQ(cs.Scale().MarginTop(), 30);
+  EXPECT_EQ(cs.Scale().MarginBottom(), 40);
+  EXPECT_EQ(cs.Scale().MarginLeft(), 80 - 20);
+}
+
+TEST_F(ColorScaleFixture, VerticalZoomPanGrabsTheNearerEnd) {
+  cs.SetBounds(0, 0, 80, 300);
+  cs.SetOrientation(TColScaleOrientation::csoVertical);
+  cs.SetMouseAction(TMouseActMode::maZoomPanColors);
+  // Upper 42 % (y < 8 + 113) grabs the high end, lower 42 % (y > 8 + 157) the low end; 27 pixels
+  // are 2 units of the range -10..10 over h = 270.
+  const struct { int y0, y1; double low, high; } cases[] = {
+      {20, 47, -10, 12},     // high end dragged down: it moves up (zoom out)
+      {120, 93, -10, 8},     // still in the upper part
+      {250, 223, -12, 10},   // low end dragged up
+      {166, 193, -8, 10},    // still in the lower part
+      {143, 116, -12, 8},    // the middle pans: both ends
+  };
+  for (const auto& c : cases) {
+    cs.SetRanges(-10, 10);
+    cs.DispatchMouseDown(mbLeft, {ssLeft}, 40, c.y0);
+    cs.DispatchMouseMove({ssLeft}, 40, c.y1);
+    cs.DispatchMouseUp(mbLeft, {}, 40, c.y1);
+    EXPECT_NEAR(cs.ColorLow(), c.low, 1e-12) << c.y0;
+    EXPECT_NEAR(cs.ColorHigh(), c.high, 1e-12) << c.y0;
+    EXPECT_NEAR(cs.ScaleRangeHigh(), c.high, 1e-12) << c.y0;
+  }
+}
+
 TEST_F(ColorScaleFixture, CrossHairMarker) {
   cs.CrossHair().SetMode(TCrossHMode::chBoth);
   cs.CrossHair().SetPosX(0);

@@ -24,11 +24,15 @@ TEST(ColorArithmetic, BlendTruncatesAndClamps) {
 }
 
 TEST(ColorArithmetic, LuminanceAndContrast) {
-  EXPECT_EQ(ColorLuminance(0xFF0000), 28);
-  EXPECT_EQ(ColorLuminance(0x00FF00), 150);
-  EXPECT_EQ(ContrastColor(0xFFFFFF), clBlack);
-  EXPECT_EQ(ContrastColor(0xFF0000), clWhite);
-  EXPECT_EQ(ContrastColor(0x00FF00), clBlack);
+  const struct { TColor c; int luminance; TColor contrast; } cases[] = {
+      {0xFFFFFF, 255, clBlack}, {0xFF0000, 28, clWhite},  {0x00FF00, 150, clBlack},
+      {0x8C8C8C, 140, clBlack},  // exactly at the threshold: black
+      {0x8B8B8B, 139, clWhite},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColorLuminance(c.c), c.luminance) << std::hex << c.c;
+    EXPECT_EQ(ContrastColor(c.c), c.contrast) << std::hex << c.c;
+  }
 }
 
 struct Counter {

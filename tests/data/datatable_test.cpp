@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,113 @@ TEST(DataTable, ExchangeFollowsTheSwitch) {
   EXPECT_EQ(t.CellState(1, 2), 4);
   EXPECT_EQ(t.ColName(2), "first");
   EXPECT_EQ(exchanges, 2);
+}
+
+TEST(DataTable, ExchangeMovesDefaultNamesWithTheirLines) {
+  TDataTable t;
+  t.Resize(2, 2);
+  t.SetNameExchange(true);
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 2, 1, 2);  // columns 1 and 2
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 2, 1, 2, 1, 2);  // rows 1 and 2
+  EXPECT_EQ(t.ColName(1) + " " + t.ColName(2) + " " + t.RowName(1) + " " + t.RowName(2), "C-2 C-1 R-2 R-1");
+
+  // A set name and a default one trade places; so do the attribute and the kind.
+  t.Resize(3, 3);
+  t.SetColName(1, "A");
+  t.SetColAttrib(1, 7);
+  t.SetVarKind(1, 1);
+  t.DataMatrix().OnSortExchange(&t.DataMatrix(), 1, 1, 3, 1, 3);
+  EXPECT_EQ(t.ColName(1), "C-3");
+  EXPECT_EQ(t.ColName(3), "A");
+  EXPECT_EQ(t.ColAttrib(3), 7);
+  EXPECT_EQ(t.VarKind(3), 1);
+  EXPECT_EQ(t.VarKind(1), 3);
+  // Growing after the exchange names the new column by its position.
+  t.SetNrOfColumns(2);
+  t.SetNrOfColumns(3);
+  EXPECT_EQ(t.ColName(3), "C-3");
+}
+
+TEST(DataTable, ItsMatrixChangesShapeOnlyThroughTheTable) {
+  TDataTable t;
+  t.Resize(2, 2);
+  t.SetEntry(2, 2, 5.0);
+  TMatrix other;
+  other.Resize(4, 5);
+  const std::function<void()> reshapes[] = {
+      [&] { t.DataMatrix().Resize(4, 5); },
+      [&] { t.DataMatrix().SetNrOfColumns(4); },
+      [&] { t.DataMatrix().SetNrOfRows(5); },
+      [&] { t.DataMatrix().Assign(other); },
+  };
+  for (const auto& reshape : reshapes) {
+    EXPECT_THROW(reshape(), EZYLMatrixError);
+    EXPECT_EQ(t.DataMatrix().NrOfColumns(), 2);
+    EXPECT_EQ(t.DataMatrix().NrOfRows(), 2);
+  }
+  EXPECT_EQ(t.VarKind(4), 0);
+  t.SetCellState(4, 5, 9);
+  EXPECT_EQ(t.CellState(4, 5), 0);
+  EXPECT_EQ(t.Entry(2, 2), 5.0);
+
+  // Value work through the matrix still reaches the table, and an assignment of the same shape
+  // keeps the matrix connected to it.
+  int changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  t.DataMatrix().FillGaussian(0, 0, 0, 0, 1.0, 1.0);
+  other.Resize(2, 2);
+  other.SetEntry(1, 1, 3.0);
+  t.DataMatrix().Assign(other);
+  t.DataMatrix().Fill(1.0);
+  EXPECT_EQ(changes, 2);
+  t.Resize(4, 5);  // the table itself still resizes
+  EXPECT_EQ(t.DataMatrix().NrOfColumns(), 4);
+  EXPECT_EQ(t.VarKind(4), 3);
+}
+
+// Cell states of a 3 x 3 table, row by row: "123 456 789" is the starting grid.
+std::string States(const TDataTable& t) {
+  std::string s;
+  for (int r = 1; r <= t.NrOfRows(); ++r) {
+    if (r > 1) s += ' ';
+    for (int c = 1; c <= t.NrOfColumns(); ++c) s += static_cast<char>('0' + t.CellState(c, r));
+  }
+  return s;
+}
+
+TEST(DataTable, CellStatesFollowCopiesAndExchanges) {
+  TDataTable source;
+  source.Resize(3, 3);
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 3; ++r) source.SetCellState(c, r, 9);
+  const auto exchange = [](std::uint8_t what, int i1, int i2, int first, int last) {
+    return [=](TDataTable& t) { t.DataMatrix().OnSortExchange(&t.DataMatrix(), what, i1, i2, first, last); };
+  };
+  const struct { const char* name; std::function<void(TDataTable&)> act; const char* states, *names; }
+      cases[] = {
+          {"copy to an offset", [&](TDataTable& t) { t.CopyFrom(&source, 1, 1, 2, 1, 2, 3); },
+           "123 456 799", "C-1 C-2 C-3 R-1 R-2 R-3"},
+          {"columns 1, 3 over rows 1..2", exchange(1, 1, 3, 1, 2), "321 654 789", "C-3 C-2 C-1 R-1 R-2 R-3"},
+          {"rows 1, 3 (kind 0)", exchange(0, 1, 3, 1, 3), "789 456 123", "C-1 C-2 C-3 R-3 R-2 R-1"},
+          {"rows 1, 3 over columns 2..3 (kind 2)", exchange(2, 1, 3, 2, 3), "189 456 723",
+           "C-1 C-2 C-3 R-3 R-2 R-1"},
+          {"rows 1, 2 over columns 3..1 (kind 255)", exchange(255, 1, 2, 3, 1), "456 123 789",
+           "C-1 C-2 C-3 R-2 R-1 R-3"},
+          {"rows 1, 4: outside", exchange(0, 1, 4, 1, 3), "123 456 789", "C-1 C-2 C-3 R-1 R-2 R-3"},
+      };
+  for (const auto& c : cases) {
+    TDataTable t;
+    t.Resize(3, 3);
+    t.SetNameExchange(true);
+    for (int col = 1; col <= 3; ++col)
+      for (int r = 1; r <= 3; ++r) t.SetCellState(col, r, static_cast<std::uint8_t>(3 * (r - 1) + col));
+    c.act(t);
+    EXPECT_EQ(States(t), c.states) << c.name;
+    std::string names;
+    for (int i = 1; i <= 3; ++i) names += t.ColName(i) + " ";
+    for (int i = 1; i <= 3; ++i) names += t.RowName(i) + (i < 3 ? " " : "");
+    EXPECT_EQ(names, c.names) << c.name;
+  }
 }
 
 TEST(DataTable, AllocationFailureRaisesTheTableMessageAndKeepsTheTable) {

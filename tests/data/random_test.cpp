@@ -28,8 +28,11 @@ TEST(RandomSource, DrawsAreInRangeAndAdvanceTheState) {
   SetRandSeed(0);
   EXPECT_EQ(Random(), 0x1p-32L);  // state 1 after one step from 0
   EXPECT_EQ(RandSeed(), 1u);
-  SetRandSeed(0xFFFFFFFFu);  // next state wraps: 0xFFFFFFFF * 134775813 + 1 mod 2^32
-  EXPECT_EQ(Random(7), static_cast<int>((std::uint64_t{0xFFFFFFFFu * 134775813u + 1u} * 7) >> 32));
+  // From 0xFFFFFFFF (that is, -1) the next state is 1 - 134775813 mod 2^32 = 4160191484, and the
+  // draw is the high word of 4160191484 * 7 = 29121340388 = 6 * 2^32 + 3351536612.
+  SetRandSeed(0xFFFFFFFFu);
+  EXPECT_EQ(Random(7), 6);
+  EXPECT_EQ(RandSeed(), 4160191484u);
   for (int i = 0; i < 1000; ++i) {
     const int r = Random(255);
     ASSERT_GE(r, 0);

@@ -264,6 +264,8 @@ struct ModelCase {
 TEST(MemBasedLearner, LocalModels) {
   // Neighbours of (0, 0) in order: rows at distance 1, 2, 3, ... along x.
   const std::vector<Row> line = {{4, 0, 2}, {3, 0, 1}, {2, 0, 1}, {1, 0, 2}, {9, 9, 1}, {8, 9, 1}};
+  // Classes 2, 1, 2, 1 nearest first: a tie that the farthest neighbour would win otherwise.
+  const std::vector<Row> alternating = {{1, 0, 2}, {2, 0, 1}, {3, 0, 2}, {4, 0, 1}, {9, 9, 1}, {8, 9, 2}};
   const std::vector<Row> same = {{1, 1, 3}, {2, 2, 3}, {5, 1, 3}, {7, 7, 3}};
   const std::vector<Row> circle = {{1, 0, 1}, {0, 1, 2}, {-1, 0, 2}, {0, -1, 2}, {0.6, 0.8, 1}};
   const std::vector<Row> plane = {{0, 0, 1}, {1, 0, 3}, {0, 1, 4}, {1, 1, 6}, {2, 1, 8}, {9, 9, 0}};
@@ -274,20 +276,29 @@ TEST(MemBasedLearner, LocalModels) {
       {"k=1 majority", TMBLLocalModel::mblLMMajority, 1, line, {0, 0, 0}, 2.0, 0},
       {"average of 3", TMBLLocalModel::mblLMAverage, 3, line, {0, 0, 0}, 4.0 / 3.0, 0},
       {"majority tie 2,1,1,2", TMBLLocalModel::mblLMMajority, 4, line, {0, 0, 0}, 2.0, 0},
+      {"majority tie 2,1,2,1", TMBLLocalModel::mblLMMajority, 4, alternating, {0, 0, 0}, 2.0, 0},
+      {"majority 2 against 1,1", TMBLLocalModel::mblLMMajority, 3, line, {0, 0, 0}, 1.0, 0},
       {"majority all equal", TMBLLocalModel::mblLMMajority, 3, same, {0, 0, 0}, 3.0, 0},
       {"gauss equal distances", TMBLLocalModel::mblLMWgtGauss, 4, circle, {0, 0, 0}, 1.75, 0},
       {"gauss far away", TMBLLocalModel::mblLMWgtGauss, 2, far, {1e5, 0, 0}, 2.0, 0},
       {"regression plane", TMBLLocalModel::mblLMRegress, 5, plane, {0.5, 0.5, 0}, 3.5, 0},
       {"regression on a line", TMBLLocalModel::mblLMRegress, 3, line, {0, 0, 0}, 0.0, -1},
   };
+  int tag = 100;
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.name);
     TMemBasedLearner l;
     Load(l, c.rows, {1, 1, 2});
     l.SetNumNearestNb(c.k);
     l.SetLocalModel(c.model);
+    // The event hands back the caller's tag, with the learner as its sender.
+    std::vector<std::pair<TObject*, int>> applied;
+    l.OnModelApplied = [&](TObject* sender, int t, const TIntArray&, const TDoubleArray&, int) {
+      applied.emplace_back(sender, t);
+    };
     Row v = c.query;
-    EXPECT_EQ(l.ApplyModel(v, 0, 0), c.errnum);
+    EXPECT_EQ(l.ApplyModel(v, 0, ++tag), c.errnum);
+    EXPECT_EQ(applied, (std::vector<std::pair<TObject*, int>>{{&l, tag}}));
     EXPECT_TRUE(std::isfinite(v[2]));
     if (c.errnum == 0) {
       EXPECT_NEAR(v[2], c.expected, 1e-12);

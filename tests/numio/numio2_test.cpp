@@ -265,6 +265,39 @@ TEST_F(NumIO, IntegerFieldScenario) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(NumIO, SpinButtonHalvesAndReadOnly) {
+  ctl.SetButVisible(true);
+  ctl.SetGaugeVisible(true);
+  const int b = ctl.LeftSpace() + ctl.TextBoxWidth() + ctl.ButSpace();  // buttons at b < x < b + 18
+  // The row ButHeight div 2 still belongs to the upper button.
+  const struct { int butHeight, x, y; bool readOnly; const char* after; } cases[] = {
+      {28, b + 1, 14, false, "6"},  {28, b + 1, 15, false, "4"},  {28, b + 17, 1, false, "6"},
+      {28, b + 1, 27, false, "4"},  {27, b + 1, 13, false, "6"},  {27, b + 1, 14, false, "4"},
+      {28, b + 1, 0, false, "5"},   {28, b, 5, false, "5"},       {28, b + 18, 5, false, "5"},
+      {28, b + 1, 5, true, "5"},    {28, b + 1, 20, true, "5"},
+  };
+  for (const auto& c : cases) {
+    Setup(TF::itInt, "5");
+    ctl.SetButHeight(c.butHeight);
+    ctl.SetReadOnly(c.readOnly);
+    Click(c.x, c.y);
+    EXPECT_EQ(ctl.Text(), c.after) << c.butHeight << " " << c.x << "," << c.y;
+    EXPECT_EQ(changes, c.after == std::string("5") ? 0 : 1) << c.butHeight << " " << c.x << "," << c.y;
+  }
+  // Read-only, the gauge neither sets the value nor reports a drag.
+  Setup(TF::itInt, "5");
+  ctl.SetReadOnly(true);
+  int dragged = 0;
+  ctl.OnGaugeChange = [&](TObject*, TShiftState, double) { ++dragged; };
+  const int gy = ctl.Height() - 2, gx = ctl.GaugeLeftMargin() + ctl.GaugeWidth() / 2;
+  ctl.DispatchMouseDown(mbLeft, {ssLeft}, gx, gy);
+  ctl.DispatchMouseMove({ssLeft}, gx + 5, gy);
+  ctl.DispatchMouseUp(mbLeft, {}, gx + 5, gy);
+  EXPECT_EQ(ctl.Text(), "5");
+  EXPECT_EQ(dragged, 0);
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(NumIO, FixPointOverwritesTheDecimals) {
   Setup(TF::itFixPoint, "3.14");
   Key(VK_HOME);
@@ -283,6 +316,37 @@ TEST_F(NumIO, FixPointOverwritesTheDecimals) {
   Type("7");  // a third decimal is rejected
   EXPECT_EQ(ctl.Text(), "3.94");
   EXPECT_EQ(host.Beeps, 1);
+}
+
+TEST_F(NumIO, OnlyTheFixPointOverwriteMovesASelectionThatNoEditReplaced) {
+  const TShiftState ctrl{ssCtrl};
+  const struct { TF format; const char* text; int selStart, selEnd; TKey key; TShiftState shift;
+                 int startAfter, endAfter; } cases[] = {
+      {TF::itInt, "123", 0, 2, 'C', ctrl, 0, 2},          // copying keeps it
+      {TF::itFloat, "12.5", 1, 3, 'C', ctrl, 1, 3},
+      {TF::itInt, "123", 0, 2, VK_LEFT, {}, 0, 2},        // moving the caret keeps it
+      {TF::itHex, "00FF", 1, 4, VK_HOME, {}, 1, 4},
+      {TF::itInt, "123", 0, 2, VK_F1, {}, 0, 2},          // a refused key keeps it
+      {TF::itInt, "123", 1, 3, 'A', {}, 1, 3},            // so does a refused edit: "1A"
+      {TF::itInt, "123", 0, 2, '7', {}, 1, 1},            // replaced by the digit
+      {TF::itFixPoint, "3.14", 0, 1, 'C', ctrl, 1, 1},    // caret before the decimals: collapsed
+      {TF::itFixPoint, "3.14", 0, 3, 'C', ctrl, 3, 4},    // among them: the next one selected
+  };
+  for (const auto& c : cases) {
+    Setup(c.format, c.text);
+    ctl.SetSelStart(c.selStart);
+    ctl.SetSelEnd(c.selEnd);
+    Key(c.key, c.shift);
+    EXPECT_EQ(ctl.SelStart(), c.startAfter) << c.text << " key " << c.key;
+    EXPECT_EQ(ctl.SelEnd(), c.endAfter) << c.text << " key " << c.key;
+  }
+  // The copied selection is still the one Delete removes.
+  Setup(TF::itInt, "123");
+  ctl.SetSelStart(1);
+  ctl.SetSelEnd(3);
+  Ctrl('C');
+  Key(VK_DELETE);
+  EXPECT_EQ(ctl.Text(), "1");
 }
 
 TEST_F(NumIO, EditingKeys) {

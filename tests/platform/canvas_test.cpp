@@ -284,6 +284,22 @@ TEST(Canvas, PolygonStarHasHole) {
   EXPECT_EQ(c.Pixel(5, 2), clRed);
 }
 
+TEST(Canvas, PolygonOutlineIsDrawnOverTheFill) {
+  TBitmap b(9, 9);
+  TCanvas& c = WhitePen(b);  // white pen, red brush
+  const TPoint tri[] = {{1, 1}, {7, 1}, {1, 7}};
+  c.Polygon(tri);
+  EXPECT_EQ(Rows(b), Picture({".........",
+                              ".#######.",
+                              ".#oooo#..",
+                              ".#ooo#...",
+                              ".#oo#....",
+                              ".#o#.....",
+                              ".##......",
+                              ".#.......",
+                              "........."}));
+}
+
 TEST(Canvas, DashesContinueAcrossLineTo) {
   TBitmap b(30, 3);
   TCanvas& c = WhitePen(b);

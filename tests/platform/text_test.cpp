@@ -5,6 +5,7 @@
 #include "platform/bitmap.hpp"
 #include "platform/font.hpp"
 #include "platform/pixel_rows.hpp"
+#include "platform/text.hpp"
 
 namespace zyl {
 namespace {
@@ -39,9 +40,11 @@ TEST(Text, SizesAndStylesChangeMetrics) {
   EXPECT_GT(TextWidth(large, "Data"), TextWidth(small, "Data"));
   EXPECT_GT(TextHeight(large), TextHeight(small));
   EXPECT_GE(TextWidth(bold, "Data"), TextWidth(small, "Data"));
-  TFont zero;
-  zero.Height = 0;  // draws as 1 pixel; nothing breaks
-  EXPECT_GE(TextHeight(zero), 0);
+  TFont zero, one;
+  zero.Height = 0;  // drawn as 1 pixel
+  one.Height = 1;
+  EXPECT_EQ(TextHeight(zero), TextHeight(one));
+  EXPECT_EQ(TextWidth(zero, "Data"), TextWidth(one, "Data"));
   large.SetSize(10);  // points at 96 pixels per inch
   EXPECT_EQ(large.Height, 13);
   large.PixelsPerInch = 600;
@@ -54,9 +57,16 @@ TEST(Text, SizesAndStylesChangeMetrics) {
 }
 
 TEST(Text, Windows1252Bytes) {
-  const TFont f;
-  EXPECT_GT(TextWidth(f, "\x80"), 0);  // the euro sign
-  EXPECT_GT(TextWidth(f, "\xDC\xC4\xA7"), 0);
+  const struct { unsigned char byte; char32_t code; } cases[] = {
+      {'A', U'A'},       {0x80, U'\u20AC'}, {0x99, U'\u2122'}, {0x9F, U'\u0178'}, {0xA7, U'\u00A7'},
+      {0xC4, U'\u00C4'}, {0xDC, U'\u00DC'}, {0xFF, U'\u00FF'}, {0x81, 0x81},       // undefined: itself
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeWindows1252(c.byte), c.code) << int{c.byte};
+  // The euro sign is drawn as itself, not as the missing glyph of an undefined byte.
+  const TTextFace& face = FindTextFace(TFont{});
+  const TGlyph &euro = face.Glyph(0x80), &undefined = face.Glyph(0x81);
+  EXPECT_TRUE(euro.Coverage != undefined.Coverage || euro.Advance != undefined.Advance);
+  EXPECT_GT(euro.Rows, 0);
 }
 
 // The pixels that differ between two bitmaps, as a bounding box.

@@ -130,6 +130,44 @@ TEST_F(ScaleFixture, HorizontalLabelsStayInsideTheControl) {
   EXPECT_EQ(runs.back().second, 300 - 2);  // flush right
 }
 
+// The last label of a top axis 300 wide sits on the tick at P = 299 - MarginRight: centred on it
+// while P + w div 2 stays below Width - 2, flush right (left = 298 - 2 (w div 2)) from there on.
+TEST_F(ScaleFixture, LastLabelTurnsFlushRightAtTheEdge) {
+  TCanvas& c = s.Screen().Canvas();
+  c.Font = s.Font();
+  std::string even, odd;  // labels of an even and an odd text width
+  for (char ch : std::string("1.:ajmrtxAM")) {
+    const std::string t = std::string(1, ch) + "1";
+    (c.TextWidth(t) % 2 == 0 ? even : odd) = t;
+  }
+  ASSERT_FALSE(even.empty() || odd.empty());
+  for (const std::string& label : {even, odd}) {
+    const int hw = c.TextWidth(label) / 2;
+    // right margin, expected left edge of the label
+    const struct { int margin, left; } cases[] = {
+        {hw + 2, 297 - 2 * hw},  // P + hw = 297: centred, the last one that is
+        {hw + 1, 298 - 2 * hw},  // 298: flush right, where centring would put it too
+        {hw, 298 - 2 * hw},      // 299: flush right, one pixel left of centred
+        {0, 298 - 2 * hw},
+    };
+    for (const auto& k : cases) {
+      s.SetBounds(0, 0, 300, 60);
+      s.SetFrameStyle(TFrameStyle::fsNone);  // an odd label reaches the last column
+      s.SetMarginLeft(0);
+      s.SetMarginRight(k.margin);
+      s.SetScaleType(TScaleType::sctXT);
+      s.SetRange(0, 100);
+      s.OnBeforeTickLabel = [&](TObject*, TScaleType, double, std::string& l) { l = label; };
+      s.OnScaleTickDrawn = [](TObject*, TCanvas& cv, TScaleType, double, int, int) { cv.Brush.Color = clRed; };
+      s.RenderNow();
+      const auto runs = RedRuns(s.Screen(), 20 + 7, 20 + 7 + c.TextHeight("0"));
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.back().first, k.left) << label << " margin " << k.margin;
+      EXPECT_EQ(runs.back().second - runs.back().first, c.TextWidth(label)) << label << " margin " << k.margin;
+    }
+  }
+}
+
 TEST_F(ScaleFixture, RightAxisLabelsEndEightPixelsLeftOfTheLine) {
   s.SetBounds(0, 0, 200, 300);
   s.SetScaleType(TScaleType::sctYR);
@@ -331,15 +369,28 @@ TEST(DragRange, PanZoomAndZoomDrag) {
       {TMouseActMode::maPan, true, false, 0, 236, 0, 200, 0, 100, 10, 110},
       {TMouseActMode::maZoom, false, false, 200, 0, 290, 0, 0, 100, 0, 150},
       {TMouseActMode::maZoom, false, false, 200, 0, 110, 0, 0, 100, -50, 100},  // left half: high stays
+      // Vertical: the lower half moves the low end (the value 25 at y0 = 290 follows to y = 200),
+      // the upper half the high end (75 at y0 = 110).
+      {TMouseActMode::maZoom, true, false, 0, 200, 0, 290, 0, 100, -50, 100},
+      {TMouseActMode::maZoom, true, false, 0, 200, 0, 110, 0, 100, 0, 150},
+      // Logarithmic 1..100 (gm = j = 10), a quarter of the axis: one decade and a quarter.
+      {TMouseActMode::maZoom, false, true, 200, 0, 290, 0, 1, 100, 1, std::pow(10.0, 2.25)},
+      {TMouseActMode::maZoom, false, true, 200, 0, 110, 0, 1, 100, std::pow(10.0, -0.25), 100},
+      {TMouseActMode::maZoom, true, true, 0, 200, 0, 290, 1, 100, std::pow(10.0, -0.25), 100},
+      {TMouseActMode::maZoom, true, true, 0, 200, 0, 110, 1, 100, 1, std::pow(10.0, 2.25)},
       {TMouseActMode::maZoomDrag, false, false, 100, 0, 300, 0, 0, 100, -25, 125},
       {TMouseActMode::maZoomDrag, false, false, 300, 0, 100, 0, 0, 100, 25, 75},
-      {TMouseActMode::maZoomDrag, false, true, 200, 0, 200, 0, 1, 100, 1, 100},
+      // Vertically, moving down by half the control's height widens the range by half.
+      {TMouseActMode::maZoomDrag, true, false, 0, 300, 0, 100, 0, 100, -25, 125},
+      {TMouseActMode::maZoomDrag, true, false, 0, 100, 0, 300, 0, 100, 25, 75},
+      {TMouseActMode::maZoomDrag, false, true, 100, 0, 300, 0, 1, 100, std::pow(10.0, -0.5), std::pow(10.0, 2.5)},
+      {TMouseActMode::maZoomDrag, false, true, 300, 0, 100, 0, 1, 100, std::pow(10.0, 0.5), std::pow(10.0, 1.5)},
   };
   for (const Case& c : cases) {
     double lo = 0, hi = 0;
     ASSERT_TRUE(DragRange(c.a, c.vertical, c.log, g, c.x, c.y, c.x0, c.y0, c.lo, c.hi, c.lo, c.hi, lo, hi));
-    EXPECT_NEAR(lo, c.wantLo, 1e-9) << static_cast<int>(c.a) << " " << c.x;
-    EXPECT_NEAR(hi, c.wantHi, 1e-9) << static_cast<int>(c.a) << " " << c.x;
+    EXPECT_NEAR(lo, c.wantLo, 1e-9) << static_cast<int>(c.a) << " " << c.x << "," << c.y;
+    EXPECT_NEAR(hi, c.wantHi, 1e-9) << static_cast<int>(c.a) << " " << c.x << "," << c.y;
   }
   double lo = 3, hi = 4;
   EXPECT_FALSE(DragRange(TMouseActMode::maNone, false, false, g, 1, 1, 2, 2, 0, 1, 0, 1, lo, hi));

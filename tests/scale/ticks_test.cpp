@@ -303,6 +303,24 @@ TEST(DateTimeTicks, DaysMonthsAndYears) {
   EXPECT_THAT(Labels(GenerateTicks(a, false)), ElementsAre("20", "30", "40", "50", "60"));
 }
 
+TEST(DateTimeTicks, MainMonthsCountFromJanuary) {
+  // Without short ticks a step above one month always moves past the starting month first, so an
+  // axis that starts on 1 January opens with the next main month.
+  const struct { double lo, span; int minTicks; bool shortTicks; std::vector<std::string> labels; } cases[] = {
+      {44927, 320, 3, false, {"Apr-2023", "Jul-2023", "Oct-2023"}},               // 1 Jan 2023, step 3
+      {44927, 320, 3, true, {"Jan-2023", "Apr-2023", "Jul-2023", "Oct-2023"}},    // short ticks from January
+      {44941, 320, 3, true, {"Apr-2023", "Jul-2023", "Oct-2023"}},                // from 15 January
+      {44927, 200, 3, false, {"Mar-2023", "May-2023", "Jul-2023"}},               // step 2: odd months
+      {44927, 730, 3, false, {"Jul-2023", "Jan-2024", "Jul-2024"}},               // step 6
+      {44896, 320, 3, false, {"Jan-2023", "Apr-2023", "Jul-2023", "Oct-2023"}},   // 1 Dec 2022: into the next year
+  };
+  for (const auto& c : cases) {
+    TAxisDesc a = Axis(c.lo, c.lo + c.span, c.minTicks, TFigType::ftDateTime);
+    a.ShortTicks = c.shortTicks;
+    EXPECT_THAT(Labels(GenerateTicks(a, false)), ElementsAreArray(c.labels)) << c.lo << " + " << c.span;
+  }
+}
+
 TEST(DateTimeTicks, YearAxisEndsAtTheLastDay) {
   TAxisDesc a = Axis(-693593, 3000000, 3, TFigType::ftDateTime);
   a.ShortTicks = false;
