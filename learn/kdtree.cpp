@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace zyl::detail {
 
@@ -19,6 +22,8 @@ struct TRecord {
   std::int32_t row;
 };
 
+constexpr int ParallelRows = 50000;  // from this many rows on, a tree is built on two threads
+
 // Builds the nodes of a tree whose leaves lie at depth `leaves`, over records in place.
 template <int P>
 struct TBuilder {
@@ -27,23 +32,25 @@ struct TBuilder {
   double* boxes;
   std::int32_t* top;
 
-  // Node n over rec[b .. e) at depth: its box and highest row, then its children over the two
-  // halves, split at the median along the box's widest side (equal values ordered by row).
-  void Node(int n, int b, int e, int depth) {
-    double* lo = boxes + 2 * P * n;
-    double* hi = lo + P;
-    std::fill_n(lo, P, std::numeric_limits<double>::infinity());
-    std::fill_n(hi, P, -std::numeric_limits<double>::infinity());
-    std::int32_t highest = 0;
-    for (int i = b; i < e; ++i) {
-      for (int c = 0; c < P; ++c) {
-        lo[c] = std::min(lo[c], rec[i].x[c]);
-        hi[c] = std::max(hi[c], rec[i].x[c]);
+  // Node n over rec[b .. e) at depth, whose rows lie within the cell lo .. hi: its children
+  // over the two halves, split at the median along the cell's widest side (equal values ordered
+  // by row); then its box and highest row, from its children's (a leaf's from its rows).
+  void Node(int n, int b, int e, int depth, const double* lo, const double* hi) {
+    double* box = boxes + 2 * P * n;
+    if (depth == leaves) {
+      std::fill_n(box, P, std::numeric_limits<double>::infinity());
+      std::fill_n(box + P, P, -std::numeric_limits<double>::infinity());
+      std::int32_t highest = 0;
+      for (int i = b; i < e; ++i) {
+        for (int c = 0; c < P; ++c) {
+          box[c] = std::min(box[c], rec[i].x[c]);
+          box[P + c] = std::max(box[P + c], rec[i].x[c]);
+        }
+        highest = std::max(highest, rec[i].row);
       }
-      highest = std::max(highest, rec[i].row);
+      top[n] = highest;
+      return;
     }
-    top[n] = highest;
-    if (depth == leaves) return;
     int axis = 0;
     for (int c = 1; c < P; ++c)
       if (hi[c] - lo[c] > hi[axis] - lo[axis]) axis = c;
@@ -51,8 +58,42 @@ struct TBuilder {
     std::nth_element(rec + b, rec + m, rec + e, [axis](const TRecord<P>& u, const TRecord<P>& v) {
       return u.x[axis] < v.x[axis] || (u.x[axis] == v.x[axis] && u.row < v.row);
     });
-    Node(2 * n + 1, b, m, depth + 1);
-    Node(2 * n + 2, m, e, depth + 1);
+    double below[P], above[P];  // the upper bounds of the lower half, the lower of the upper
+    std::copy_n(hi, P, below);
+    std::copy_n(lo, P, above);
+    below[axis] = above[axis] = rec[m].x[axis];
+    const int l = 2 * n + 1, r = l + 1;
+    const auto lower = [&] { Node(l, b, m, depth + 1, lo, below); };
+    // A large table's two halves are built at once, on two threads where there are two cores.
+    std::optional<std::jthread> helper;
+    if (depth == 0 && e - b >= ParallelRows && std::thread::hardware_concurrency() > 1) {
+      try {
+        helper.emplace(lower);
+      } catch (const std::system_error&) {  // no thread to be had: one after the other
+      }
+    }
+    if (!helper) lower();
+    Node(r, m, e, depth + 1, above, hi);
+    helper.reset();
+    const double* bl = boxes + 2 * P * l;
+    const double* br = boxes + 2 * P * r;
+    for (int c = 0; c < P; ++c) {
+      box[c] = std::min(bl[c], br[c]);
+      box[P + c] = std::max(bl[P + c], br[P + c]);
+    }
+    top[n] = std::max(top[l], top[r]);
+  }
+
+  void Root(int count) {
+    double lo[P], hi[P];
+    std::fill_n(lo, P, std::numeric_limits<double>::infinity());
+    std::fill_n(hi, P, -std::numeric_limits<double>::infinity());
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < P; ++c) {
+        lo[c] = std::min(lo[c], rec[i].x[c]);
+        hi[c] = std::max(hi[c], rec[i].x[c]);
+      }
+    Node(0, 0, count, 0, lo, hi);
   }
 };
 
@@ -193,7 +234,7 @@ void TKdTree::BuildShape(const std::vector<double>& values, int rows) {
   const std::size_t nodes = (std::size_t{2} << FDepth) - 1;
   FBoxes.assign(nodes * 2 * P, 0.0);
   FTop.assign(nodes, 0);
-  TBuilder<P>{rec.data(), FDepth, FBoxes.data(), FTop.data()}.Node(0, 0, FCount, 0);
+  TBuilder<P>{rec.data(), FDepth, FBoxes.data(), FTop.data()}.Root(FCount);
   FValues.resize(static_cast<std::size_t>(P) * rec.size());
   FRows.resize(rec.size());
   for (std::size_t i = 0; i < rec.size(); ++i) {

@@ -19,8 +19,9 @@
 //   infinite for every query. A query with a non-finite transformed value finds nothing for the
 //   same reason.
 //
-// Shape: a balanced tree, each node's rows split at their median along the box's widest side
-// (ties by row), down to leaves of at most LeafRows rows; the depth is therefore at most 31, and a
+// Shape: a balanced tree, each node's rows split at their median along the widest side of the
+// node's cell (ties by row), down to leaves of at most LeafRows rows; each node keeps the tight
+// box of its rows; the depth is therefore at most 31, and a
 // search needs no heap memory. Storage: the values in tree order (one array per input), the
 // rows, and one box per node.
 #pragma once

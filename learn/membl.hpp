@@ -61,7 +61,7 @@ inline constexpr int mblBadLength = -3;      // query length != number of traini
 // IndexMinRows rows on, where it is faster than the scan; Index: the index whenever it can
 // serve the model and inputs, whatever the row count.
 enum class TMBLSearch : std::uint8_t { mblSearchAuto, mblSearchScan, mblSearchIndex };
-inline constexpr int IndexMinRows = 2000;
+inline constexpr int IndexMinRows = 500;
 
 inline constexpr int MaxNearestNb = 100;     // length of the neighbour lists
 inline constexpr double NoDistance = 1.7e308;  // distance of an unused neighbour slot
