@@ -20,10 +20,10 @@
 //   same reason.
 //
 // Shape: a balanced tree, each node's rows split at their median along the widest side of the
-// node's cell (ties by row), down to leaves of at most LeafRows rows; each node keeps the tight
-// box of its rows; the depth is therefore at most 31, and a
-// search needs no heap memory. Storage: the values in tree order (one array per input), the
-// rows, and one box per node.
+// node's cell (ties by row), down to leaves of at most LeafRows rows, so the depth is at most 31
+// and a search needs no heap memory; each node keeps the tight box of its rows and its highest
+// row. A large table's two halves are built on two threads. Storage: the values in tree order
+// (one array per input), the rows, and one box per node: about 1.6 times the input columns.
 #pragma once
 
 #include <cstddef>

@@ -136,6 +136,7 @@ TEST(MemblCli, BadInput) {
       {{"cv", "--train", File("empty.csv", "\n\n")}, "empty.csv: no header row"},
       {{"cv", "--train", File("nonnum.csv", "a,b\n1,2\n3,x7\n")}, "nonnum.csv:3:2: not a number \"x7\""},
       {{"cv", "--train", File("inf.csv", "a,b\n1,2\ninf,1\n")}, "inf.csv:3:1: non-finite number \"inf\""},
+      {{"cv", "--train", File("signs.csv", "a,b\n1,2\n+-5,1\n")}, "signs.csv:3:1: not a number \"+-5\""},
       {{"cv", "--train", File("ragged.csv", "a,b\n1,2\n3\n")}, "ragged.csv:3: row has 1 cells, the header 2"},
       {{"cv", "--train", File("blank.csv", "a,b\n1,\n")}, "blank.csv:2:2: empty cell"},
       {{"cv", "--train", File("dup.csv", "a,a\n1,2\n")}, "dup.csv:1:2: repeated column name \"a\""},
