@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""Times scikit-learn's brute-force k-nearest-neighbour regression on the learner benchmark's
-data and grid, and the learner's batched grid in the same run, and prints the ratio.
+"""Times scikit-learn's k-nearest-neighbour regression (brute force, and its k-d tree: fit and
+predict) on the learner benchmark's data and grid, and the learner on the same grid (batched and
+through single ApplyModel calls, and its index build), side by side in one run: for each table
+size the peers run first, then the learner's benchmark program. Prints the ratios.
 
 The training set and the grid are rebuilt exactly as bench/learn_bench.cpp builds them
 (splitmix64 and Box-Muller: two Gaussian clouds, class 1 around (13, 13) with deviation 0.8,
 class 2 around (15, 15) with deviation 2.0; 42 x 30 pivots over the points' range widened by
-5 % on each side). Medians of repeated runs, in milliseconds per grid.
+5 % on each side). Medians of repeated runs, in milliseconds of wall time per grid. The machine
+may be shared: compare the figures of one run only.
 """
 import json
 import math
@@ -25,24 +28,30 @@ except ImportError:
 
 MASK = (1 << 64) - 1
 REPEATS = 7
+K = 15
+
+
+def uniforms(count):
+    """count splitmix64 draws in (0, 1], as TSplitMix::Uniform gives them."""
+    state = np.uint64(20260101)
+    steps = np.arange(1, count + 1, dtype=np.uint64)
+    with np.errstate(over="ignore"):
+        z = state + steps * np.uint64(0x9E3779B97F4A7C15)
+        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
+        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
+    z ^= z >> np.uint64(31)
+    return ((z >> np.uint64(11)) + np.uint64(1)).astype(np.float64) * 2.0 ** -53
 
 
 def training_set(n):
-    state = 20260101
+    u = uniforms(2 * n)
     xs, ys = np.empty((n, 2)), np.empty(n)
+    log, sqrt, cos, sin, pi = math.log, math.sqrt, math.cos, math.sin, math.pi  # the C library's, as the benchmark's
     for r in range(n):
-        u = []
-        for _ in range(2):
-            state = (state + 0x9E3779B97F4A7C15) & MASK
-            z = state
-            z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
-            z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
-            z ^= z >> 31
-            u.append(((z >> 11) + 1) * 2.0 ** -53)
         first = r < n // 2
-        radius, angle = math.sqrt(-2.0 * math.log(u[0])), 2.0 * math.pi * u[1]
+        radius, angle = sqrt(-2.0 * log(u[2 * r])), 2.0 * pi * u[2 * r + 1]
         centre, sd = (13.0, 0.8) if first else (15.0, 2.0)
-        xs[r] = (centre + sd * radius * math.cos(angle), centre + sd * radius * math.sin(angle))
+        xs[r] = (centre + sd * radius * cos(angle), centre + sd * radius * sin(angle))
         ys[r] = 1.0 if first else 2.0
     return xs, ys
 
@@ -55,25 +64,43 @@ def grid(xs):
                      for i in range(1, 43) for j in range(1, 31)])
 
 
-def sklearn_ms(xs, ys, queries, k, jobs):
-    model = KNeighborsRegressor(n_neighbors=k, algorithm="brute", n_jobs=jobs).fit(xs, ys)
-    model.predict(queries)  # warm-up
+def median_ms(f, repeats=REPEATS):
     times = []
-    for _ in range(REPEATS):
+    for _ in range(repeats):
         t0 = time.perf_counter()
-        model.predict(queries)
+        f()
         times.append((time.perf_counter() - t0) * 1e3)
     return float(np.median(times))
 
 
-def learner_ms(bench, n, k):
-    name = f"BM_Grid/N:{n}/k:{k}/model:0/batched:1/real_time"
-    out = subprocess.run([bench, f"--benchmark_filter=^{name}$", f"--benchmark_repetitions={REPEATS}",
+def sklearn_ms(xs, ys, queries, algorithm, jobs):
+    """(fit, predict) medians; a brute-force 'fit' only stores the points."""
+    make = lambda: KNeighborsRegressor(n_neighbors=K, algorithm=algorithm, n_jobs=jobs).fit(xs, ys)
+    fit = median_ms(make, 3)
+    model = make()
+    model.predict(queries)  # warm-up
+    return fit, median_ms(lambda: model.predict(queries))
+
+
+def learner_ms(bench, n):
+    """Medians of the learner's grid (batched, single calls; the search the automatic choice
+    takes: the scan below IndexMinRows, otherwise the index) and of its index build."""
+    search = 1 if n < 500 else 2
+    grid_name = f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:(0|1)/search:{search}/real_time"
+    names = grid_name + (f"|BM_IndexBuild/N:{n}/real_time" if search == 2 else "")
+    out = subprocess.run([bench, f"--benchmark_filter=^({names})$", f"--benchmark_repetitions={REPEATS}",
                           "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    found = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            return b["real_time"]
-    raise RuntimeError("no median in the benchmark output")
+            found[b["run_name"]] = b
+    def get(name):
+        return found[name]["real_time"] if name in found else float("nan")
+    single = get(f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:0/search:{search}/real_time")
+    batch = get(f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:1/search:{search}/real_time")
+    build = get(f"BM_IndexBuild/N:{n}/real_time")
+    memory = found.get(f"BM_IndexBuild/N:{n}/real_time", {}).get("memory", float("nan"))
+    return single, batch, build, memory
 
 
 def main():
@@ -82,15 +109,22 @@ def main():
     if not os.path.exists(bench):
         sys.exit(f"compare_sklearn: {bench} is missing (make bench builds it)")
     jobs = os.cpu_count() or 1
-    print(f"grid of 1260 queries, 'Average' model; medians of {REPEATS} runs, ms per grid; {jobs} threads")
-    print(f"{'N':>7} {'k':>3} {'sklearn brute':>14} {'learner batch':>14} {'ratio':>7}")
-    for n in (100, 10000, 100000):
+    print(f"grid of 1260 queries, k = {K}, 'Average' model; medians of {REPEATS} runs, ms of wall time per grid;"
+          f" {jobs} threads; load average {os.getloadavg()[0]:.1f}")
+    print("sklearn: KNeighborsRegressor predict (brute, kd_tree) and kd_tree fit; learner: batch, single"
+          " ApplyModel calls, index build (auto search: the scan below 500 rows)")
+    head = (f"{'N':>8} {'sk brute':>9} {'sk kd':>8} {'sk fit':>8} {'batch':>8} {'single':>8} {'build':>8}"
+            f" {'mem':>5} {'kd/batch':>9} {'kd/single':>10} {'fit+kd/build+batch':>19}")
+    print(head)
+    for n in (100, 10000, 100000, 1000000):
         xs, ys = training_set(n)
         queries = grid(xs)
-        for k in (5, 15):
-            sk = sklearn_ms(xs, ys, queries, k, jobs)
-            ours = learner_ms(bench, n, k)
-            print(f"{n:>7} {k:>3} {sk:>14.3f} {ours:>14.3f} {sk / ours:>7.1f}")
+        brute = sklearn_ms(xs, ys, queries, "brute", jobs)[1] if n <= 100000 else float("nan")
+        fit, kd = sklearn_ms(xs, ys, queries, "kd_tree", jobs)
+        single, batch, build, memory = learner_ms(bench, n)
+        ours_total = batch + (build if build == build else 0.0)
+        print(f"{n:>8} {brute:>9.3f} {kd:>8.3f} {fit:>8.3f} {batch:>8.3f} {single:>8.3f} {build:>8.3f}"
+              f" {memory:>5.2f} {kd / batch:>9.1f} {kd / single:>10.1f} {(fit + kd) / ours_total:>19.1f}")
 
 
 if __name__ == "__main__":

@@ -79,12 +79,15 @@ TCase& Case(int n) {
   return *c;
 }
 
-// Args: N, k, local model (0 average, 1 Gaussian, 2 majority, 3 regression), batched.
+// Args: N, k, local model (0 average, 1 Gaussian, 2 majority, 3 regression), batched, search
+// (0 auto, 1 scan, 2 index; the index is built before the timing starts).
 void BM_Grid(benchmark::State& state) {
   TCase& c = Case(static_cast<int>(state.range(0)));
   TMemBasedLearner& l = c.learner;
   l.SetNumNearestNb(static_cast<int>(state.range(1)));
   l.SetLocalModel(static_cast<TMBLLocalModel>(state.range(2)));
+  l.SetSearch(static_cast<TMBLSearch>(state.range(4)));
+  l.PrepareSearch();
   const bool batched = state.range(3) != 0;
   std::vector<double> queries = c.grid;
   std::vector<int> errnums(queries.size() / 3);
@@ -100,10 +103,40 @@ void BM_Grid(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Grid)
-    ->ArgNames({"N", "k", "model", "batched"})
-    ->ArgsProduct({{100, 10000, 100000}, {5, 15}, {0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"N", "k", "model", "batched", "search"})
+    ->ArgsProduct({{100, 10000, 100000}, {5, 15}, {0, 1, 2, 3}, {0, 1}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The scan and the index side by side: around the crossover (IndexMinRows), and for large
+// tables (bench/compare_sklearn.py reads these).
+BENCHMARK(BM_Grid)
+    ->Name("BM_ScanVsIndex")
+    ->ArgNames({"N", "k", "model", "batched", "search"})
+    ->ArgsProduct({{100, 200, 300, 500, 1000, 2000, 10000, 100000}, {15}, {0}, {0, 1}, {1, 2}})
+    ->Args({1000000, 15, 0, 1, 1})
+    ->Args({1000000, 15, 0, 0, 2})
+    ->Args({1000000, 15, 0, 1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Building the index after a change of the table (the change itself, which refreshes the
+// statistics, is not timed). Counter "memory": the index's bytes over the input columns' bytes.
+void BM_IndexBuild(benchmark::State& state) {
+  TCase& c = Case(static_cast<int>(state.range(0)));
+  TMemBasedLearner& l = c.learner;
+  l.SetLocalModel(TMBLLocalModel::mblLMAverage);
+  l.SetSearch(TMBLSearch::mblSearchIndex);
+  for (auto _ : state) {
+    state.PauseTiming();
+    l.TrainData().SetEntry(3, 1, l.TrainData().Entry(3, 1));  // a change notice: the index is dropped
+    state.ResumeTiming();
+    l.PrepareSearch();
+  }
+  state.counters["memory"] = static_cast<double>(l.IndexBytes()) / (2.0 * 8.0 * static_cast<double>(state.range(0)));
+  l.SetSearch(TMBLSearch::mblSearchAuto);
+}
+BENCHMARK(BM_IndexBuild)->ArgName("N")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two target cases with the baseline kernels only, as on a processor without 512-bit
 // vectors (the results are the same).
@@ -113,9 +146,9 @@ void BM_GridBaselineKernels(benchmark::State& state) {
   SetWideKernels(true);
 }
 BENCHMARK(BM_GridBaselineKernels)
-    ->ArgNames({"N", "k", "model", "batched"})
-    ->Args({100, 15, 0, 0})
-    ->Args({100000, 15, 0, 1})
+    ->ArgNames({"N", "k", "model", "batched", "search"})
+    ->Args({100, 15, 0, 0, 0})
+    ->Args({100000, 15, 0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -113,6 +113,7 @@ void TMatrix::Assign(const TPersistent& Source) {
   FCols = s->FCols;
   FRows = s->FRows;
   FDataID = s->FDataID;
+  ++FVersion;
   OnChange = s->OnChange;
   OnResize = s->OnResize;
   OnSortExchange = s->OnSortExchange;

@@ -3,6 +3,7 @@
 // neither raises.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,11 @@ public:
   // EZYLMatrixError where the shape is fixed, as for Resize.
   void Assign(const TPersistent& Source) override;
 
+  // Grows with every change made by an operation that raises OnChange, and with Assign, whether
+  // or not anyone listens (writes through ColumnData do not count): a reader that derived data
+  // from the matrix tells by it that the data is out of date.
+  [[nodiscard]] std::uint64_t Version() const { return FVersion; }
+
   TNotifyEvent OnChange;
   TNotifyEvent OnResize;
   TSortExchgEvent OnSortExchange;
@@ -80,6 +86,7 @@ private:
   [[nodiscard]] bool Inside(int c, int r) const { return InsideGrid(c, r, FCols, FRows); }
   [[nodiscard]] std::size_t Index(int c, int r) const { return ColumnMajorIndex(c, r, FRows); }
   void Changed() {
+    ++FVersion;
     if (OnChange) OnChange(this);
   }
 
@@ -87,6 +94,7 @@ private:
   int FRows = 1;
   std::string FDataID;
   TZeroedArray<double> FData;
+  std::uint64_t FVersion = 0;
 };
 
 // The block-bound rule shared by the block operations: both 0 = 1..N; otherwise each bound is

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <thread>
 #include <tuple>
 #include <utility>
 
+#include "learn/kdtree.hpp"
 #include "learn/math2.hpp"
 #include "learn/nearest.hpp"
 
@@ -128,7 +130,12 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
     any = detail::StartQuery(plan, w.slots[g], q, leaveOut.empty() ? 0 : leaveOut[g], fullLists, errnums[g]) || any;
   }
   if (!any) return;
-  detail::SearchGroup(plan, w, count);
+  if (plan.index) {
+    for (std::size_t g = 0; g < count; ++g)
+      if (w.slots[g].active) plan.index->Search(plan, w.slots[g]);
+  } else {
+    detail::SearchGroup(plan, w, count);
+  }
   for (std::size_t g = 0; g < count; ++g)
     if (w.slots[g].active) errnums[g] = Finish(plan, w, w.slots[g]);
 }
@@ -159,6 +166,7 @@ void TMemBasedLearner::SetColRole(int column, std::uint8_t role) {
 }
 
 void TMemBasedLearner::RefreshStats() {
+  FIndex.reset();
   const int cols = FTrainData.NrOfColumns(), rows = FTrainData.NrOfRows();
   FColStats.Resize(cols, 2);
   const TMatrix& data = FTrainData.DataMatrix();
@@ -177,6 +185,8 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
   plan.manhattan = FDistMode == TMBLDistMode::mblDistManhattan;
   plan.model = FLocalModel;
   plan.stats = &FColStats;
+  plan.version = FTrainData.DataMatrix().Version();
+  plan.index = nullptr;
   plan.inputs.clear();
   plan.targets.clear();
   plan.plain = true;
@@ -202,8 +212,32 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
   }
 }
 
+void TMemBasedLearner::UseIndex(TPlan& plan) {
+  plan.index = nullptr;
+  const bool model = plan.model == TMBLLocalModel::mblLMAverage || plan.model == TMBLLocalModel::mblLMMajority ||
+                     plan.model == TMBLLocalModel::mblLMRegress;
+  if (FSearch == TMBLSearch::mblSearchScan || !model || !detail::TKdTree::Serves(plan)) return;
+  if (FSearch == TMBLSearch::mblSearchAuto && plan.rows < IndexMinRows) return;
+  try {
+    if (!FIndex) FIndex = std::make_unique<detail::TKdTree>();
+    if (!FIndex->Matches(plan)) FIndex->Build(plan);
+    plan.index = FIndex.get();
+  } catch (const std::bad_alloc&) {  // the scan needs no memory of its own
+    FIndex.reset();
+  }
+}
+
+bool TMemBasedLearner::PrepareSearch() {
+  MakePlan(*FPlan);
+  UseIndex(*FPlan);
+  return FPlan->index != nullptr;
+}
+
+std::size_t TMemBasedLearner::IndexBytes() const { return FIndex ? FIndex->MemoryBytes() : 0; }
+
 int TMemBasedLearner::ApplyModel(std::span<double> DataVec, int LeaveOutRow, int Tag) {
   MakePlan(*FPlan);
+  UseIndex(*FPlan);
   FScratch->Fit(*FPlan, 1);
   const bool observed = static_cast<bool>(OnModelApplied);
   int errnum = mblOK;
@@ -223,14 +257,16 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
     RaiseComponentError<EZYLMemBLError>(*this, ": query and result sizes do not match");
   TPlan plan;
   MakePlan(plan);
-  detail::PreparePrefilter(plan);
+  UseIndex(plan);
+  if (!plan.index) detail::PreparePrefilter(plan);
   // Groups of queries share each pass over the table; threads take groups in turn.
   constexpr std::size_t Group = 32;
   const std::size_t groups = (count + Group - 1) / Group;
   std::size_t workers = Threads > 0 ? static_cast<std::size_t>(Threads) : std::max(1u, std::thread::hardware_concurrency());
   // A small batch costs less than starting a thread.
   constexpr double MinRowsPerThread = 4e6;
-  const double rowQueries = static_cast<double>(count) * static_cast<double>(plan.rows);
+  constexpr double IndexSearchRows = 4000.0;  // an index search costs about as much as scanning as many rows
+  const double rowQueries = static_cast<double>(count) * (plan.index ? IndexSearchRows : static_cast<double>(plan.rows));
   if (Threads <= 0) workers = std::min(workers, static_cast<std::size_t>(rowQueries / MinRowsPerThread) + 1);
   workers = std::max<std::size_t>(1, std::min(workers, groups));
   std::vector<TScratch> scratch(workers);

@@ -10,6 +10,14 @@
 // it fills the full 100-entry neighbour lists only when OnModelApplied is assigned, and gathers
 // the distance statistics only for the Gaussian model. ApplyModelBatch estimates many queries on
 // all cores with results identical to ApplyModel called for each in turn.
+//
+// Large tables are searched through a spatial index (an exact k-d tree, learn/kdtree.hpp) that
+// gives the same neighbours in the same order with the same distances, bit for bit, as the scan
+// through every row, so the estimates are identical too. It serves the Average, Majority Vote
+// and Regression models with one to four inputs (the Gaussian model needs every distance and
+// keeps the scan), is built on the first estimate that uses it, and is dropped by any change of
+// the table's values or size (the change notice the statistics follow, or TMatrix::Version),
+// the column roles or kinds, or the scaling.
 #pragma once
 
 #include <array>
@@ -25,6 +33,10 @@
 #include "data/matrix.hpp"
 
 namespace zyl {
+
+namespace detail {
+class TKdTree;
+}
 
 enum class TMBLDistMode : std::uint8_t { mblDistEuclid, mblDistManhattan, mblDistMahalanobis };
 enum class TMBLLocalModel : std::uint8_t { mblLMAverage, mblLMWgtGauss, mblLMMajority, mblLMRegress };
@@ -44,6 +56,12 @@ inline constexpr int mblOK = 0;
 inline constexpr int mblRankDeficient = -1;  // a local regression dropped singular values
 inline constexpr int mblTooFewRows = -2;     // NumNearestNb >= number of training rows
 inline constexpr int mblBadLength = -3;      // query length != number of training columns
+
+// How the nearest rows are found; every choice gives the same results. Auto: the index from
+// IndexMinRows rows on, where it is faster than the scan; Index: the index whenever it can
+// serve the model and inputs, whatever the row count.
+enum class TMBLSearch : std::uint8_t { mblSearchAuto, mblSearchScan, mblSearchIndex };
+inline constexpr int IndexMinRows = 500;
 
 inline constexpr int MaxNearestNb = 100;     // length of the neighbour lists
 inline constexpr double NoDistance = 1.7e308;  // distance of an unused neighbour slot
@@ -75,6 +93,14 @@ public:
   // Clamps k to the table's current row count, then to 1..100; a later change of the table
   // does not re-clamp.
   void SetNumNearestNb(int k);
+  // The scan, the index or the automatic choice between them (default); results are the same.
+  [[nodiscard]] TMBLSearch Search() const { return FSearch; }
+  void SetSearch(TMBLSearch v) { FSearch = v; }
+  // Builds the index now when the current settings search through it (otherwise the next
+  // estimate that uses it does); true when an index is ready for them.
+  bool PrepareSearch();
+  // Bytes held by the index, 0 when none is built.
+  [[nodiscard]] std::size_t IndexBytes() const;
 
   // The training examples, one row each; column roles are the columns' ColAttrib. Every
   // OnChange of the table refreshes ColStats (a resize alone raises none).
@@ -121,6 +147,8 @@ public:
 private:
   void RefreshStats();
   void MakePlan(TPlan& plan) const;
+  // Sets plan.index when the plan searches through the index, building it if need be.
+  void UseIndex(TPlan& plan);
 
   std::string FComment;
   std::string FModelName = "undefined";
@@ -128,10 +156,12 @@ private:
   TMBLLocalModel FLocalModel = TMBLLocalModel::mblLMAverage;
   TMBLScalingMode FScalingMode = TMBLScalingMode::mblUnscaled;
   int FNumNearestNb = 3;
+  TMBLSearch FSearch = TMBLSearch::mblSearchAuto;
   TDataTable FTrainData;
   TMatrix FColStats;
   std::unique_ptr<TPlan> FPlan;        // reused by ApplyModel
   std::unique_ptr<TScratch> FScratch;  // reused by ApplyModel
+  std::unique_ptr<detail::TKdTree> FIndex;
 };
 
 // Allows (the default) or forbids the hand-written wide-vector kernels that the learner picks

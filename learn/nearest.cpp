@@ -37,11 +37,6 @@ using TScratch = TMemBasedLearner::TScratch;
 
 namespace {
 
-template <bool Manhattan>
-ZYL_INLINE inline double Term(double diff) {
-  return Manhattan ? std::fabs(diff) : diff * diff;
-}
-
 // A training value as it is compared: rounded in a category column, then centred or
 // standardized as the scaling mode asks.
 template <bool Rounded, TScaling S>
@@ -87,24 +82,9 @@ ZYL_KERNEL void DistanceSums(double* sum, int n, int r0, const TPlan::Input* in,
   }
 }
 
-// out[0..n) := the transformed values of rows r0 + 1 .. r0 + n of an input.
-ZYL_KERNEL void TransformRows(const TPlan::Input& in, int r0, int n, double* out) {
-  const double* t = in.From(r0);
-  WithTransform(in, [&]<bool Rounded, TScaling S>() {
-    for (int j = 0; j < n; ++j) out[j] = Transformed<Rounded, S>(t[j], in.mean, in.sd);
-  });
-}
-
 // sum[j] := √sum[j] (correctly rounded, as one at a time).
 ZYL_KERNEL void SquareRoots(double* sum, int n) {
   for (int j = 0; j < n; ++j) sum[j] = std::sqrt(sum[j]);
-}
-
-// A bound on the squared sum s that every s with √s <= d satisfies (√ is correctly rounded,
-// so s <= d²(1 + 2ε) up to the rounding of d² itself).
-ZYL_INLINE inline double SquaredBound(double d) {
-  if (d < 1e-150) return 1e-290;
-  return d * d * (1.0 + 1e-14);
 }
 
 // Inserts row into the sorted lists, dropping the last entry; the caller has checked that d
@@ -122,8 +102,6 @@ ZYL_INLINE inline void Offer(TSlot& s, double d, int row) {
   dist[j] = d;
   nix[j] = row;
 }
-
-ZYL_INLINE inline double BoundOf(bool manhattan, double worst) { return manhattan ? worst : SquaredBound(worst); }
 
 // One query against one to three plain input columns (neither rounded nor scaled) from row
 // index r0 on.
@@ -645,6 +623,13 @@ void ScanBlock(const TPlan& plan, TScratch& w, TSlot& s, int r0, int count, bool
 }
 
 }  // namespace
+
+ZYL_KERNEL void TransformRows(const TPlan::Input& in, int r0, int n, double* out) {
+  const double* t = in.From(r0);
+  WithTransform(in, [&]<bool Rounded, TScaling S>() {
+    for (int j = 0; j < n; ++j) out[j] = Transformed<Rounded, S>(t[j], in.mean, in.sd);
+  });
+}
 
 bool StartQuery(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, bool fullLists, int& errnum) {
   s.active = false;

@@ -23,6 +23,7 @@
 namespace zyl {
 
 namespace detail {
+class TKdTree;
 inline constexpr int BlockRows = 2048;  // rows whose distances are computed in one pass
 inline constexpr int SelectRows = 256;  // rows among which a search selects its first neighbours
 static_assert(SelectRows + 64 <= BlockRows, "the candidate buffers take whole vectors past the last entry");
@@ -70,6 +71,8 @@ struct TMemBasedLearner::TPlan {
   bool prefilter = false;  // plain, 1..3 inputs, all of moderate size: float prefilter allowed
   TMBLLocalModel model = TMBLLocalModel::mblLMAverage;
   const TMatrix* stats = nullptr;
+  std::uint64_t version = 0;               // the table's values (TMatrix::Version)
+  const detail::TKdTree* index = nullptr;  // searches in place of the scan when set
 };
 
 struct TMemBasedLearner::TScratch {
@@ -102,6 +105,30 @@ struct TMemBasedLearner::TScratch {
 namespace detail {
 
 inline void Zero(std::span<double> q) { std::fill(q.begin(), q.end(), 0.0); }
+
+// The term of one input column in a row's distance sum: |a − b| or (a − b)², diff = a − b with
+// a the query's value and b the training value, both transformed. The sum adds the terms in
+// ascending column order; the index computes the same sum the same way.
+template <bool Manhattan>
+[[gnu::always_inline]] inline double Term(double diff) {
+  return Manhattan ? std::fabs(diff) : diff * diff;
+}
+
+// A bound on the squared sum s that every s with √s <= d satisfies (√ is correctly rounded,
+// so s <= d²(1 + 2ε) up to the rounding of d² itself).
+[[gnu::always_inline]] inline double SquaredBound(double d) {
+  if (d < 1e-150) return 1e-290;
+  return d * d * (1.0 + 1e-14);
+}
+
+// The largest distance sum that can still give a distance <= worst.
+[[gnu::always_inline]] inline double BoundOf(bool manhattan, double worst) {
+  return manhattan ? worst : SquaredBound(worst);
+}
+
+// out[0..n) := the values of rows r0 + 1 .. r0 + n of an input as the distance compares them:
+// rounded in a category column, then centred or standardized as the scaling mode asks.
+void TransformRows(const TMemBasedLearner::TPlan::Input& in, int r0, int n, double* out);
 
 // Sets up slot s for the query q (one entry per training column) leaving out row leaveOut:
 // false, with errnum set and q zeroed, when the query is answered without a search.

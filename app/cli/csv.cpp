@@ -73,6 +73,8 @@ double TCsvReader::Number(const std::vector<std::string_view>& cells, int column
   std::string_view s = cells[static_cast<std::size_t>(column)];
   if (s.empty()) Fail(column, "empty cell");
   std::string_view digits = s.front() == '+' ? s.substr(1) : s;
+  if (digits.size() != s.size() && !digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+    Fail(column, "not a number \"" + std::string(s) + "\"");  // one sign at most
   double v = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
   const bool whole = end == digits.data() + digits.size();

@@ -31,6 +31,9 @@ const std::map<std::string, TMBLDistMode> DistanceNames = {{"euclid", TMBLDistMo
                                                            {"mahalanobis", TMBLDistMode::mblDistMahalanobis}};
 const std::map<std::string, TMBLScalingMode> ScalingNames = {{"unscaled", TMBLScalingMode::mblUnscaled},
                                                              {"standardized", TMBLScalingMode::mblStandardized}};
+const std::map<std::string, TMBLSearch> SearchNames = {{"auto", TMBLSearch::mblSearchAuto},
+                                                       {"scan", TMBLSearch::mblSearchScan},
+                                                       {"index", TMBLSearch::mblSearchIndex}};
 
 constexpr std::size_t QueryChunk = 4096;  // queries estimated per batch while streaming
 
@@ -45,7 +48,7 @@ struct TLearnerOptions {
   std::string train;
   std::vector<std::string> targets, ignore;
   int k = 3;
-  std::string model = "average", distance = "euclid", scaling = "unscaled";
+  std::string model = "average", distance = "euclid", scaling = "unscaled", search = "auto";
 };
 
 // The training file's columns by role (0-based file columns, which are also the learner's).
@@ -68,6 +71,11 @@ void AddLearnerOptions(CLI::App& cmd, TLearnerOptions& o) {
       ->capture_default_str();
   cmd.add_option("--scaling", o.scaling, "Input scaling: unscaled, standardized (each input by its mean and deviation)")
       ->check(CLI::IsMember(ScalingNames))
+      ->capture_default_str();
+  cmd.add_option("--search", o.search,
+                 "Neighbour search: auto, scan (every row), index (a k-d tree; Average, Majority and Regression\n"
+                 "with up to 4 inputs, otherwise the scan); the results are identical, auto picks the faster")
+      ->check(CLI::IsMember(SearchNames))
       ->capture_default_str();
 }
 
@@ -128,6 +136,7 @@ TColumns LoadTraining(const TLearnerOptions& o, TMemBasedLearner& learner) {
   learner.SetLocalModel(ModelNames.at(o.model));
   learner.SetDistMode(DistanceNames.at(o.distance));
   learner.SetScalingMode(ScalingNames.at(o.scaling));
+  learner.SetSearch(SearchNames.at(o.search));
   return cols;
 }
 

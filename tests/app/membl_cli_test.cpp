@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,31 @@ TEST(MemblCli, PredictByColumnName) {
   EXPECT_EQ(Lines(reg.out)[0], "x,cls,y,errnum");
 }
 
+// Every search gives the same output, for a table large enough that auto takes the index.
+TEST(MemblCli, SearchModesAgree) {
+  std::string text = "x,y,cls\n";
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> grid(0, 19);  // many equal distances
+  for (int r = 0; r < 700; ++r)
+    text += std::to_string(grid(gen)) + "," + std::to_string(grid(gen) * 0.5) + "," + std::to_string(1 + r % 2) + "\n";
+  const std::string train = File("big.csv", text);
+  const std::string query = File("bigq.csv", "x,y\n3,4\n10.5,2\n-1,30\n");
+  for (const char* command : {"predict", "cv"}) {
+    std::vector<std::string> args = {command, "--train", train, "--k", "5", "--model", "majority"};
+    if (std::string(command) == "predict") args.insert(args.end(), {"--query", query});
+    std::string first;
+    for (const char* search : {"scan", "index", "auto"}) {
+      std::vector<std::string> a = args;
+      a.insert(a.end(), {"--search", search});
+      const Result r = Membl(a);
+      ASSERT_EQ(r.status, 0) << r.err;
+      if (first.empty()) first = r.out;
+      EXPECT_EQ(r.out, first) << command << " --search " << search;
+    }
+  }
+  EXPECT_EQ(Membl({"cv", "--train", train, "--search", "tree"}).status, 2);
+}
+
 TEST(MemblCli, CrossValidation) {
   const std::string train = File("cv.csv", Train);
   const Result r = Membl({"cv", "--train", train, "--ignore", "label", "--k", "1..2"});
@@ -118,6 +144,7 @@ TEST(MemblCli, BadInput) {
       {{"cv", "--train", File("empty.csv", "\n\n")}, "empty.csv: no header row"},
       {{"cv", "--train", File("nonnum.csv", "a,b\n1,2\n3,x7\n")}, "nonnum.csv:3:2: not a number \"x7\""},
       {{"cv", "--train", File("inf.csv", "a,b\n1,2\ninf,1\n")}, "inf.csv:3:1: non-finite number \"inf\""},
+      {{"cv", "--train", File("signs.csv", "a,b\n1,2\n+-5,1\n")}, "signs.csv:3:1: not a number \"+-5\""},
       {{"cv", "--train", File("ragged.csv", "a,b\n1,2\n3\n")}, "ragged.csv:3: row has 1 cells, the header 2"},
       {{"cv", "--train", File("blank.csv", "a,b\n1,\n")}, "blank.csv:2:2: empty cell"},
       {{"cv", "--train", File("dup.csv", "a,a\n1,2\n")}, "dup.csv:1:2: repeated column name \"a\""},
@@ -151,7 +178,7 @@ TEST(MemblCli, HelpNamesEveryOption) {
   for (const char* word : {"surface", "predict", "cv"}) EXPECT_NE(top.out.find(word), std::string::npos) << word;
   const Result predict = Membl({"predict", "--help"});
   EXPECT_EQ(predict.status, 0);
-  for (const char* word : {"--train", "--query", "--target", "--ignore", "--k", "--model", "--distance", "--scaling"})
+  for (const char* word : {"--train", "--query", "--target", "--ignore", "--k", "--model", "--distance", "--scaling", "--search"})
     EXPECT_NE(predict.out.find(word), std::string::npos) << word;
   const Result surface = Membl({"surface", "--help"});
   for (const char* word : {"--new-data", "--k", "--model"}) EXPECT_NE(surface.out.find(word), std::string::npos) << word;

@@ -165,11 +165,12 @@ void ExpectBruteForceAverages(TMemBasedLearner& l, const std::vector<Row>& data,
 // average of exactly the brute-force neighbours, summed nearest first. Every target differs, so
 // a wrong or missing neighbour changes the estimate. Covers tables smaller and larger than one
 // pass of the search, equal distances, rows with a missing (NaN) coordinate, left-out rows and
-// k from 1 to many, with and without the wide kernels.
+// k from 1 to many, with and without the wide kernels, and through the index.
 TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
   std::mt19937 gen(21);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  for (const bool wide : {true, false}) {
+  for (const int pass : {0, 1, 2}) {
+    const bool wide = pass == 0;
     SetWideKernels(wide);
     for (const int rows : {70, 100, 333, 2600})
       for (const bool grid : {true, false}) {
@@ -180,10 +181,11 @@ TEST(MemBasedLearner, EstimatesMatchBruteForceNeighbours) {
           TMemBasedLearner l;
           Load(l, data, {1, 1, 2});
           l.SetScalingMode(scaling);
+          l.SetSearch(pass == 2 ? TMBLSearch::mblSearchIndex : TMBLSearch::mblSearchScan);
           for (const auto dist : {TMBLDistMode::mblDistEuclid, TMBLDistMode::mblDistManhattan})
             for (const int k : {1, 4, 15, 40, 99}) {
               if (k >= rows - 1) continue;
-              SCOPED_TRACE(testing::Message() << rows << " rows, k " << k << ", wide " << wide);
+              SCOPED_TRACE(testing::Message() << rows << " rows, k " << k << ", pass " << pass);
               l.SetDistMode(dist);
               l.SetNumNearestNb(k);
               ExpectBruteForceAverages(l, data, k);
@@ -355,6 +357,7 @@ TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   for (const bool grid : {true, false}) {
   TMemBasedLearner l;
   Load(l, RandomRows(grid ? 700 : 2300, gen, grid), {1, 1, 2});  // one and two passes of the search
+  l.SetSearch(TMBLSearch::mblSearchScan);
   if (!grid) l.TrainData().SetVarKind(2, 2);  // an ordinal input, read rounded
   std::vector<double> queries;
   std::vector<int> leave;
@@ -450,10 +453,13 @@ TEST(MemBasedLearner, StatisticsFollowCellChangesAndProgressIsPassedOn) {
   EXPECT_EQ(percent, 40);
 }
 
+// With the scan and with the index.
 TEST(MemBasedLearner, WarmApplyModelDoesNotAllocate) {
   std::mt19937 gen(2);
+  for (const auto search : {TMBLSearch::mblSearchScan, TMBLSearch::mblSearchIndex}) {
   TMemBasedLearner l;
   Load(l, RandomRows(300, gen, false), {1, 1, 2});
+  l.SetSearch(search);
   l.SetNumNearestNb(15);
   for (int model = 0; model < 4; ++model) {
     l.SetLocalModel(static_cast<TMBLLocalModel>(model));
@@ -467,6 +473,7 @@ TEST(MemBasedLearner, WarmApplyModelDoesNotAllocate) {
     }
     gCountAllocs = false;
     EXPECT_EQ(gAllocs, 0) << model;
+  }
   }
 }
 
