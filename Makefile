@@ -3,6 +3,7 @@ CMAKE_GEN    := -G Ninja
 BUILD        := build
 WERROR       ?= OFF
 FUZZ_SECONDS ?= 20
+FUZZ_JOBS    ?= 2
 JOBS         ?= $(shell nproc)
 
 .PHONY: all deps run test bench fuzz gallery clean release
@@ -41,15 +42,14 @@ bench:
 	@if [ -f bench/compare_sklearn.py ]; then python3 bench/compare_sklearn.py; fi
 	@BUILD=$(BUILD) python3 bench/compare_snapshot.py
 
+# Every fuzz target for FUZZ_SECONDS each from its seeds and dictionary, on FUZZ_JOBS processes;
+# one summary line per target at the end (tools/run-fuzz.sh).
 fuzz:
 	@tools/install-deps.sh core fuzz
 	CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_APPS=OFF -DZYL_BUILD_QT=OFF -DZYL_BUILD_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	@set -e; for f in $(BUILD)/fuzz/fuzz/*_fuzz; do \
-	  [ -x "$$f" ] || continue; echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  mkdir -p $(BUILD)/fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus/$$(basename $$f); done
+	@tools/run-fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Regenerates the pictures under docs/: every gallery_<name> program writes docs/<name>.png.
 gallery: deps

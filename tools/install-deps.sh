@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: tools/install-deps.sh [core|fuzz|bench]...   (default: core)
+# Usage: tools/install-deps.sh [core|fuzz|seeds|bench]...   (default: core)
+# seeds: the image tools that tools/make-fuzz-seeds.py makes the fuzz targets' seed pictures with.
 # Safe to run again; uses sudo when not run as root.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ core=(cmake ninja-build g++ pkg-config make
       fonts-dejavu-core fonts-wine
       libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libcli11-dev xvfb)
 fuzz=(clang-14 libclang-rt-14-dev)
+seeds=(python3 imagemagick libjpeg-turbo-progs)
 bench=(python3 python3-sklearn python3-matplotlib)
 
 want=()
@@ -17,8 +19,9 @@ for group in "$@"; do
   case "$group" in
     core)  want+=("${core[@]}") ;;
     fuzz)  want+=("${fuzz[@]}") ;;
+    seeds) want+=("${seeds[@]}") ;;
     bench) want+=("${bench[@]}") ;;
-    *) echo "install-deps: unknown group '$group' (core, fuzz, bench)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group '$group' (core, fuzz, seeds, bench)" >&2; exit 2 ;;
   esac
 done
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/jpeg_writer.hpp"
@@ -137,6 +138,45 @@ TEST(Picture, PngRoundTripThroughAFile) {
   EXPECT_EQ(back, src);
   EXPECT_FALSE(SavePng(src, "no/such/folder/x.png"));
   EXPECT_FALSE(SavePng(TBitmap(), path.string()));
+}
+
+// W and H of a name "<what>-<W>x<H>.<ext>"; false for any other name.
+bool SizeInName(const std::string& name, int& w, int& h) {
+  const auto dash = name.rfind('-'), dot = name.rfind('.');
+  if (dash == std::string::npos || dot == std::string::npos || dot < dash) return false;
+  const std::string size = name.substr(dash + 1, dot - dash - 1);
+  const auto x = size.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == size.size()) return false;
+  if (size.find_first_not_of("0123456789x") != std::string::npos) return false;
+  w = std::stoi(size.substr(0, x));
+  h = std::stoi(size.substr(x + 1));
+  return true;
+}
+
+// The seed pictures of the fuzz targets say in their names what the readers must make of them:
+// "<what>-<W>x<H>.<ext>" loads as W x H pixels, "refused-<what>.<ext>" fails and keeps the bitmap.
+// Other names (reproducers of old faults) are only replayed by the fuzz tests.
+TEST(Picture, SeedPicturesLoadAsTheirNamesSay) {
+  int loaded = 0, refused = 0;
+  for (const char* target : {"picture_png_fuzz", "picture_jpeg_fuzz", "picture_bmp_fuzz"}) {
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ZYL_FUZZ_CORPUS) / target)) {
+      const std::string name = e.path().filename().string();
+      TBitmap img(2, 2);
+      int w = 0, h = 0;
+      if (name.starts_with("refused-")) {
+        EXPECT_FALSE(LoadPictureFile(e.path().string(), img)) << name;
+        EXPECT_EQ(img, TBitmap(2, 2)) << name;
+        ++refused;
+      } else if (SizeInName(name, w, h)) {
+        ASSERT_TRUE(LoadPictureFile(e.path().string(), img)) << name;
+        EXPECT_EQ(img.Width(), w) << name;
+        EXPECT_EQ(img.Height(), h) << name;
+        ++loaded;
+      }
+    }
+  }
+  EXPECT_GE(loaded, 90);   // the corpus folders are there and hold the pictures
+  EXPECT_GE(refused, 15);
 }
 
 }  // namespace
