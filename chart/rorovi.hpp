@@ -771,6 +771,9 @@ protected:
   // The y half width that makes Layer's y pixels as long as its x pixels for the x range width.
   [[nodiscard]] double IsometricHalfHeight(double XWidth) const;
   void GeometryChanged();
+  // After a scope that suppressed painting: a previously clear flag is cleared again through the
+  // virtual SuppressPaint, which paints.
+  void RestorePaint(bool Old);
 
   void CreateWnd() override;
   void AssignTo(TPersistent& Dest) const override;
