@@ -896,6 +896,8 @@ private:
     TPoint PenOffset;
     std::vector<std::int32_t> DX, DY;
     std::vector<std::uint32_t> Pixel;
+    std::vector<std::ptrdiff_t> Offset;  // DY * OffsetWidth + DX, for bitmaps of that width
+    int OffsetWidth = -1;
   };
   std::vector<TMarkStamp> FStamps;  // a few recent shapes
   // PaintMark through the stamp cache (identical pixels and canvas state).
