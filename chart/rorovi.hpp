@@ -723,7 +723,7 @@ public:
   void Repaint();
 
   // Renders the control into ControlBitmap now, whatever the suppression state (headless use).
-  void RenderControl();
+  virtual void RenderControl();
   // Resizes the chart to AWidth x AHeight, renders it and returns ControlBitmap (snapshots).
   const TBitmap& RenderToBitmap(int AWidth, int AHeight);
   // Writes ControlBitmap (what the control shows) as a PNG file; false when it cannot be written.

@@ -3,6 +3,7 @@
 #include "chart/contour/contourplot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/rounding.hpp"
@@ -295,6 +296,14 @@ void TContourPlot::SuppressPaint(bool Value) {
 
 void TContourPlot::Paint() {
   if (!FReady || !Visible() || Loading() || FSuppressPaint) return;
+  Refresh(true);
+}
+
+void TContourPlot::RenderControl() {
+  if (FReady) Refresh(false);
+}
+
+void TContourPlot::Refresh(bool ToScreen) {
   if (FPainting) {
     FRepaintDeferred = true;
     return;
@@ -306,12 +315,21 @@ void TContourPlot::Paint() {
   FPainting = true;
   for (int run = 0; run <= MaxDeferredRefreshes; ++run) {
     FRepaintDeferred = false;
-    PaintOnce();
-    if (!FRepaintDeferred || FSuppressPaint || !Visible()) break;
+    RenderOnce();
+    if (ToScreen) {
+      Screen().Canvas().Draw(0, 0, ControlBitmapRef());
+      Present();
+    }
+    if (!FRepaintDeferred || (ToScreen && (FSuppressPaint || !Visible()))) break;
   }
 }
 
-void TContourPlot::PaintOnce() {
+void TContourPlot::RenderOnce() {
+  // Ranges changed by the chart itself (mouse zoom and pan, axis drags, range fitting) make
+  // the grid stale as SetRange does.
+  const TScaleProps& ax = TCustomROrovi::ScaleX(1);
+  const TScaleProps& ay = TCustomROrovi::ScaleY(1);
+  if (FEstimatedRange != std::array{ax.RangeLow(), ax.RangeHigh(), ay.RangeLow(), ay.RangeHigh()}) SetStale();
   RenderFrame();
   TBitmap& plot = ChartBitmapRef();
   if (FStale) {
@@ -322,8 +340,6 @@ void TContourPlot::PaintOnce() {
   TBitmap& control = ControlBitmapRef();
   control.Canvas().Draw(MarginLeft(), MarginTop(), plot);
   DrawCrossHairs(control.Canvas());
-  Screen().Canvas().Draw(0, 0, control);
-  Present();
 }
 
 contour::TPlotMapping TContourPlot::PlotMapping(const TBitmap& Plot) const {
@@ -354,6 +370,7 @@ void TContourPlot::RenderDataIntoBitmap(TBitmap& Bitmap, int, bool, bool Mono, i
     const TScaleProps& ax = TCustomROrovi::ScaleX(1);
     const TScaleProps& ay = TCustomROrovi::ScaleY(1);
     const double xl = ax.RangeLow(), xh = ax.RangeHigh(), yl = ay.RangeLow(), yh = ay.RangeHigh();
+    FEstimatedRange = {xl, xh, yl, yh};
     if (!EstimationPass(xl, yl, xh, yh)) {
       FRepaintDeferred = true;  // the grid was rebuilt under the pass: start again
       return;

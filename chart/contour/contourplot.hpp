@@ -19,6 +19,7 @@
 // neighbours' interpolation. Masks survive from pass to pass until the grid is rebuilt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,8 @@ public:
   // Frame and axes; with the stale flag set a fresh plot bitmap, estimation and rendering; then
   // the plot bitmap, the crosshairs and the screen. Nothing while suppressed, loading or hidden.
   void Paint() override;
+  // The same into ControlBitmap only, whatever the suppression state (headless use).
+  void RenderControl() override;
   // Clearing the flag sets stale and paints.
   void SuppressPaint(bool Value) override;
   // Layer 1's world-to-pixel mapping onto a plot bitmap of Plot's size (the chart's mapping,
@@ -146,8 +149,10 @@ private:
   void SetStale();
   void HookTextLabels();
   void RebuildGrids();
-  // The whole refresh once: frame, plot bitmap, screen.
-  void PaintOnce();
+  // Runs the refresh, and again while refreshes were asked for meanwhile (bounded).
+  void Refresh(bool ToScreen);
+  // The whole rendering once: frame, plot bitmap, crosshairs into ControlBitmap.
+  void RenderOnce();
   // Fills the grid through OnEstimateZVal; false when the grid was rebuilt meanwhile.
   bool EstimationPass(double XLow, double YLow, double XHigh, double YHigh);
   void Report(int PercentDone);
@@ -169,6 +174,7 @@ private:
   std::weak_ptr<const void> FColorScaleLife;
 
   bool FStale = true;
+  std::array<double, 4> FEstimatedRange{};  // x low, x high, y low, y high of the last pass
   unsigned FStaleSerial = 0;   // counts every SetStale
   unsigned FGridSerial = 0;    // counts every rebuild
   bool FPainting = false;      // a refresh is running

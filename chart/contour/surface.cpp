@@ -129,6 +129,7 @@ struct TAxisCell {
   int n = 1;           // sub-steps: min(N, |p1 - p2|), at least 1
   int lo = 0, hi = -1; // span of pixels covered by the sub-steps (empty when lo > hi)
   std::size_t at = 0;  // where the span's owners start
+  bool full = false;   // every pixel of the span has an owner
 };
 
 class TAxisCells {
@@ -168,6 +169,7 @@ public:
       int* owner = FOwners.data() + c.at - c.lo;
       for (int s = 0; s < c.n; ++s)
         if (first[s] <= last[s]) std::fill(owner + first[s], owner + last[s] + 1, s);
+      c.full = std::find(owner + c.lo, owner + c.hi + 1, -1) == owner + c.hi + 1;
     }
   }
   [[nodiscard]] const TAxisCell& operator[](int k) const { return FCells[static_cast<std::size_t>(k)]; }
@@ -224,29 +226,33 @@ public:
     }
     const int nx = cx.n, ny = cy.n;
     const double da = (c.D - c.A) / nx, db = (c.C - c.B) / nx;
+    // Sub-cell pixels row by row: FSub[v * nx + u].
     for (int u = 0; u < nx; ++u) {
       const double zb = c.A + da * u, zt = c.B + db * u;
       const double dz = (zt - zb) / ny;
-      std::uint32_t* sub = &FSub[static_cast<std::size_t>(u * ny)];
+      std::uint32_t* sub = &FSub[static_cast<std::size_t>(u)];
       // z is monotone along a sub-column and so is its entry: when the first and the last
       // sub-cell lie in one run of equal colours, so do all between.
       const int k0 = SurfaceIndex(zb), k1 = SurfaceIndex(zb + dz * (ny - 1));
       if (FPal.OneRun(std::min(k0, k1), std::max(k0, k1))) {
-        std::fill(sub, sub + ny, FPal[k0]);
+        const std::uint32_t p = FPal[k0];
+        for (int v = 0; v < ny; ++v) sub[v * nx] = p;
         continue;
       }
-      for (int v = 0; v < ny; ++v) sub[v] = FPal[SurfaceIndex(zb + dz * v)];
+      for (int v = 0; v < ny; ++v) sub[v * nx] = FPal[SurfaceIndex(zb + dz * v)];
     }
-    const int* colOwner = Xs.Owners(cx);
-    const int* rowOwner = Ys.Owners(cy);
+    const int* colOwner = Xs.Owners(cx) - cx.lo;
+    const int* rowOwner = Ys.Owners(cy) - cy.lo;
     for (int r = cy.lo; r <= cy.hi; ++r) {
-      const int v = rowOwner[r - cy.lo];
+      const int v = rowOwner[r];
       if (v < 0) continue;
       std::uint32_t* row = FB.ScanLine(r);
-      const std::uint32_t* sub = &FSub[static_cast<std::size_t>(v)];
-      for (int col = cx.lo; col <= cx.hi; ++col) {
-        const int u = colOwner[col - cx.lo];
-        if (u >= 0) row[col] = sub[u * ny];
+      const std::uint32_t* sub = &FSub[static_cast<std::size_t>(v * nx)];
+      if (cx.full) {
+        for (int col = cx.lo; col <= cx.hi; ++col) row[col] = sub[colOwner[col]];
+      } else {
+        for (int col = cx.lo; col <= cx.hi; ++col)
+          if (colOwner[col] >= 0) row[col] = sub[colOwner[col]];
       }
     }
   }

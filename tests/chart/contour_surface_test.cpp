@@ -277,29 +277,29 @@ TEST(ContourSurface, PassesMatchPerSubCellReference) {
   // Every entry its own colour, and a banded gradient whose neighbouring entries share colours
   // (cells whose corners differ in entry but not in colour are one fill).
   for (int steps : {0, 6}) {
-  auto colors = Rainbow(97);
-  colors->FillGradient(steps, {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xF0F0F0});
-  TColorArray maskColors;
-  maskColors.SetSize(255);
-  maskColors.FillGradient(0, {0x000000, 0xFF0000, 0x008000, 0x0000FF});
-  maskColors.SetColor(14, 0xFF0000);
-  for (const TCase& k : Cases()) {
-    SCOPED_TRACE(std::string(k.Name) + ", mode " + std::to_string(static_cast<int>(k.Mode)));
-    TGridData g(k.NX, k.NY, k.Geo, k.F);
-    for (auto [i, j, mk] : k.Masks) g.Mask[g.Idx(i, j)] = mk;
-    const TPlotMapping m = k.Geo.Mapping();
-    TSurfaceStyle st{k.Mode, colors->Colors(), k.Lo, k.Hi, k.Dist};
-    TBitmap got(m.Width, m.Height), want(m.Width, m.Height);
-    std::fill(got.Bits(), got.Bits() + m.Width * m.Height, Background);
-    want = got;
-    std::vector<int> progress;
-    contour::SurfacePass(got, m, g.View(k.Geo), st, [&](int p) { progress.push_back(p); });
-    contour::MaskPass(got, m, g.View(k.Geo), maskColors, [&](int p) { progress.push_back(p); });
-    if (m.Height > 0) ReferencePasses(want, m, g.View(k.Geo), st, maskColors);
-    ASSERT_EQ(FirstDifference(got, want), "");
-    EXPECT_EQ(progress.size(), static_cast<std::size_t>(2 * k.NX));
-    EXPECT_EQ(progress.back(), 100);
-  }
+    auto colors = Rainbow(97);
+    colors->FillGradient(steps, {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xF0F0F0});
+    TColorArray maskColors;
+    maskColors.SetSize(255);
+    maskColors.FillGradient(0, {0x000000, 0xFF0000, 0x008000, 0x0000FF});
+    maskColors.SetColor(14, 0xFF0000);
+    for (const TCase& k : Cases()) {
+      SCOPED_TRACE(std::string(k.Name) + ", gradient steps " + std::to_string(steps) + ", mode " + std::to_string(static_cast<int>(k.Mode)));
+      TGridData g(k.NX, k.NY, k.Geo, k.F);
+      for (auto [i, j, mk] : k.Masks) g.Mask[g.Idx(i, j)] = mk;
+      const TPlotMapping m = k.Geo.Mapping();
+      TSurfaceStyle st{k.Mode, colors->Colors(), k.Lo, k.Hi, k.Dist};
+      TBitmap got(m.Width, m.Height), want(m.Width, m.Height);
+      std::fill(got.Bits(), got.Bits() + m.Width * m.Height, Background);
+      want = got;
+      std::vector<int> progress;
+      contour::SurfacePass(got, m, g.View(k.Geo), st, [&](int p) { progress.push_back(p); });
+      contour::MaskPass(got, m, g.View(k.Geo), maskColors, [&](int p) { progress.push_back(p); });
+      if (m.Height > 0) ReferencePasses(want, m, g.View(k.Geo), st, maskColors);
+      ASSERT_EQ(FirstDifference(got, want), "");
+      EXPECT_EQ(progress.size(), static_cast<std::size_t>(2 * k.NX));
+      EXPECT_EQ(progress.back(), 100);
+    }
   }
 }
 

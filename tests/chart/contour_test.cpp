@@ -324,5 +324,23 @@ TEST_F(PlotFixture, MasksShowHoleClassColourAndInversionInThePlotBitmap) {
   EXPECT_EQ(b.ScanLine(b.Height() - 1)[b.Width() - 1], ColorToPixel(plot->ChartFrameColor()));
 }
 
+TEST_F(PlotFixture, RangesChangedByTheChartReEstimate) {
+  Reset();
+  plot->TCustomROrovi::SetRange(1, -1.0, -2.0, 3.0, 4.0);  // as a mouse pan or zoom does
+  EXPECT_EQ(estimates, 42 * 28);
+  EXPECT_DOUBLE_EQ(plot->LargestZ(), 7.0);
+  Reset();
+  plot->Paint();
+  EXPECT_EQ(estimates, 0);
+}
+
+TEST_F(PlotFixture, SnapshotRenderingKeepsTheSurface) {
+  const TBitmap shown = plot->ControlBitmap();
+  Reset();
+  const TBitmap& snapshot = plot->RenderToBitmap(417, 305);
+  EXPECT_EQ(estimates, 0);
+  EXPECT_EQ(snapshot, shown);
+}
+
 }  // namespace
 }  // namespace zyl
