@@ -68,7 +68,7 @@ private:
   [[nodiscard]] static TInputKey KeyOf(const TMemBasedLearner::TPlan::Input& in);
 
   template <int P>
-  void BuildShape(const std::vector<double>& values, int rows);
+  void BuildShape(const TMemBasedLearner::TPlan& plan);
   template <int P, bool Manhattan>
   void SearchShape(TSlot& s) const;
 
