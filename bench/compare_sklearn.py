@@ -64,22 +64,22 @@ def grid(xs):
                      for i in range(1, 43) for j in range(1, 31)])
 
 
-def median_ms(f, repeats=REPEATS):
+def median_ms(f, repeats=REPEATS, clock=time.perf_counter):
     times = []
     for _ in range(repeats):
-        t0 = time.perf_counter()
+        t0 = clock()
         f()
-        times.append((time.perf_counter() - t0) * 1e3)
+        times.append((clock() - t0) * 1e3)
     return float(np.median(times))
 
 
-def sklearn_ms(xs, ys, queries, algorithm, jobs):
+def sklearn_ms(xs, ys, queries, algorithm, jobs, clock=time.perf_counter):
     """(fit, predict) medians; a brute-force 'fit' only stores the points."""
     make = lambda: KNeighborsRegressor(n_neighbors=K, algorithm=algorithm, n_jobs=jobs).fit(xs, ys)
-    fit = median_ms(make, 3)
+    fit = median_ms(make, 3, clock)
     model = make()
     model.predict(queries)  # warm-up
-    return fit, median_ms(lambda: model.predict(queries))
+    return fit, median_ms(lambda: model.predict(queries), REPEATS, clock)
 
 
 def learner_ms(bench, n):
@@ -94,13 +94,14 @@ def learner_ms(bench, n):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             found[b["run_name"]] = b
-    def get(name):
-        return found[name]["real_time"] if name in found else float("nan")
+    def get(name, clock="real_time"):
+        return found[name][clock] if name in found else float("nan")
     single = get(f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:0/search:{search}/real_time")
+    single_cpu = get(f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:0/search:{search}/real_time", "cpu_time")
     batch = get(f"BM_ScanVsIndex/N:{n}/k:{K}/model:0/batched:1/search:{search}/real_time")
     build = get(f"BM_IndexBuild/N:{n}/real_time")
     memory = found.get(f"BM_IndexBuild/N:{n}/real_time", {}).get("memory", float("nan"))
-    return single, batch, build, memory
+    return single, batch, build, memory, single_cpu
 
 
 def main():
@@ -116,15 +117,24 @@ def main():
     head = (f"{'N':>8} {'sk brute':>9} {'sk kd':>8} {'sk fit':>8} {'batch':>8} {'single':>8} {'build':>8}"
             f" {'mem':>5} {'kd/batch':>9} {'kd/single':>10} {'fit+kd/build+batch':>19}")
     print(head)
+    cpu = []
     for n in (100, 10000, 100000, 1000000):
         xs, ys = training_set(n)
         queries = grid(xs)
         brute = sklearn_ms(xs, ys, queries, "brute", jobs)[1] if n <= 100000 else float("nan")
         fit, kd = sklearn_ms(xs, ys, queries, "kd_tree", jobs)
-        single, batch, build, memory = learner_ms(bench, n)
+        kd_cpu = sklearn_ms(xs, ys, queries, "kd_tree", 1, time.process_time)[1]
+        single, batch, build, memory, single_cpu = learner_ms(bench, n)
         ours_total = batch + (build if build == build else 0.0)
         print(f"{n:>8} {brute:>9.3f} {kd:>8.3f} {fit:>8.3f} {batch:>8.3f} {single:>8.3f} {build:>8.3f}"
               f" {memory:>5.2f} {kd / batch:>9.1f} {kd / single:>10.1f} {(fit + kd) / ours_total:>19.1f}")
+        cpu.append((n, kd_cpu, single_cpu))
+    # On a busy machine wall times mostly measure the wait for a core: the processor time of one
+    # thread on each side compares the work itself.
+    print("one thread, processor time (ms per grid): sklearn kd_tree predict (n_jobs=1) and single ApplyModel calls")
+    print(f"{'N':>8} {'sk kd':>8} {'single':>8} {'ratio':>7}")
+    for n, kd_cpu, single_cpu in cpu:
+        print(f"{n:>8} {kd_cpu:>8.3f} {single_cpu:>8.3f} {kd_cpu / single_cpu:>7.1f}")
 
 
 if __name__ == "__main__":

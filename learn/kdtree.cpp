@@ -193,17 +193,12 @@ bool TKdTree::Matches(const TPlan& plan) const {
 void TKdTree::Build(const TPlan& plan) {
   FKeys.clear();
   FTableRows = -1;  // matches nothing until complete
-  const int p = static_cast<int>(plan.inputs.size());
-  const std::size_t rows = static_cast<std::size_t>(plan.rows);
-  std::vector<double> values(static_cast<std::size_t>(p) * rows);
-  for (int c = 0; c < p; ++c)
-    TransformRows(plan.inputs[static_cast<std::size_t>(c)], 0, plan.rows, values.data() + static_cast<std::size_t>(c) * rows);
-  FInputs = p;
-  switch (p) {
-    case 1: BuildShape<1>(values, plan.rows); break;
-    case 2: BuildShape<2>(values, plan.rows); break;
-    case 3: BuildShape<3>(values, plan.rows); break;
-    default: BuildShape<4>(values, plan.rows); break;
+  FInputs = static_cast<int>(plan.inputs.size());
+  switch (FInputs) {
+    case 1: BuildShape<1>(plan); break;
+    case 2: BuildShape<2>(plan); break;
+    case 3: BuildShape<3>(plan); break;
+    default: BuildShape<4>(plan); break;
   }
   static_assert(MaxInputs == 4, "one case per input count");
   for (const TPlan::Input& in : plan.inputs) FKeys.push_back(KeyOf(in));
@@ -212,19 +207,25 @@ void TKdTree::Build(const TPlan& plan) {
 }
 
 template <int P>
-void TKdTree::BuildShape(const std::vector<double>& values, int rows) {
-  const std::size_t n = static_cast<std::size_t>(rows);
+void TKdTree::BuildShape(const TPlan& plan) {
+  // The rows' values as the distance compares them, a block at a time; rows with a
+  // non-finite one are left out.
   std::vector<TRecord<P>> rec;
-  rec.reserve(n);
-  for (std::size_t r = 0; r < n; ++r) {
-    TRecord<P> x{};
-    bool finite = true;
-    for (int c = 0; c < P; ++c) {
-      x.x[c] = values[static_cast<std::size_t>(c) * n + r];
-      finite = finite && std::isfinite(x.x[c]);
+  rec.reserve(static_cast<std::size_t>(plan.rows));
+  std::vector<double> block(static_cast<std::size_t>(P * BlockRows));
+  for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
+    const int n = std::min(BlockRows, plan.rows - r0);
+    for (int c = 0; c < P; ++c) TransformRows(plan.inputs[static_cast<std::size_t>(c)], r0, n, block.data() + c * BlockRows);
+    for (int j = 0; j < n; ++j) {
+      TRecord<P> x{};
+      bool finite = true;
+      for (int c = 0; c < P; ++c) {
+        x.x[c] = block[static_cast<std::size_t>(c * BlockRows + j)];
+        finite = finite && std::isfinite(x.x[c]);
+      }
+      x.row = r0 + j + 1;
+      if (finite) rec.push_back(x);
     }
-    x.row = static_cast<std::int32_t>(r + 1);
-    if (finite) rec.push_back(x);
   }
   FCount = static_cast<int>(rec.size());
   // The least depth whose leaves hold at most LeafRows rows: the halves of a node differ by at

@@ -1,7 +1,8 @@
 // TKdTree: the learner's spatial index, an exact k-d tree over the training rows' input values as
 // the distance compares them (category columns rounded, inputs centred or standardized). Internal
 // to the learner, which builds it on the first estimate that can use it and drops it with any
-// change of the table, the column roles or kinds, or the scaling.
+// change of the table, the column roles or kinds, or the scaling. The tree holds values, not
+// distances: one tree serves the Euclidean (and Mahalanobis) and the Manhattan distance alike.
 //
 // Contract: Search fills a query's lists exactly as the scan through the whole table does: the
 // same rows in the same order with the same distances, bit for bit.
@@ -68,7 +69,7 @@ private:
   [[nodiscard]] static TInputKey KeyOf(const TMemBasedLearner::TPlan::Input& in);
 
   template <int P>
-  void BuildShape(const std::vector<double>& values, int rows);
+  void BuildShape(const TMemBasedLearner::TPlan& plan);
   template <int P, bool Manhattan>
   void SearchShape(TSlot& s) const;
 
