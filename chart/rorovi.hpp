@@ -917,6 +917,7 @@ private:
   std::vector<TMarkStamp> FStamps;  // a few recent shapes
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
+  void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

@@ -13,9 +13,12 @@
 
 namespace zyl {
 
+using rorovi_detail::AreaPixel;
+using rorovi_detail::PixelOf;
+
 namespace {
 
-constexpr int ClampLimit = 30000;
+constexpr int ClampLimit = rorovi_detail::ItemClamp;
 constexpr TColor MonoFill = 0xC0C0C0;
 // Pen widths and font sizes beyond these only cost time: nothing larger fits a chart.
 constexpr int MaxPenWidth = 255;
@@ -177,21 +180,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
       }
       if (lineColor != FRender.PenColor) c.Pen.Color = FRender.PenColor = lineColor;
       if (it.PenStyle != FRender.PenStyle) c.Pen.Style = FRender.PenStyle = it.PenStyle;
-      const auto type = static_cast<std::uint8_t>(it.MarkType);
-      if (FAvoidDuplicateMarks && !FRender.MarkGrid.empty()) {
-        const int d = FRender.GridD, gx = p.X + d, gy = p.Y + d;
-        if (gx < 0 || gy < 0 || gx >= FRender.GridW || gy >= FRender.GridH) {
-          // Outside the grid (cannot happen for a visible mark): drawn without thinning.
-        } else {
-          std::int32_t* cell = FRender.MarkGrid.data() + static_cast<std::size_t>(gy) * static_cast<std::size_t>(FRender.GridW);
-          if (cell[gx] == type) return;
-          for (int y = std::max(gy - d, 0); y <= std::min(gy + d, FRender.GridH - 1); ++y) {
-            std::int32_t* row = FRender.MarkGrid.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FRender.GridW);
-            for (int x = std::max(gx - d, 0); x <= std::min(gx + d, FRender.GridW - 1); ++x) row[x] = type;
-          }
-        }
-      }
-      DrawMark(c, type, p.X, p.Y);
+      ThinnedMark(c, static_cast<std::uint8_t>(it.MarkType), p);
       return;
     }
     case ikLine: {
@@ -457,6 +446,76 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
     default:
       return;  // 0, 10, 11 and unknown kinds draw nothing
   }
+}
+
+// A visible mark at chart-area pixel p: skipped when duplicate marks are thinned and a mark of
+// its type lies within MinDupMarkDist pixels, else drawn and its neighbourhood marked.
+void TCustomROrovi::ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p) {
+  if (FAvoidDuplicateMarks && !FRender.MarkGrid.empty()) {
+    const int d = FRender.GridD, gx = p.X + d, gy = p.Y + d;
+    // A visible mark always lies on the grid; a point off it is drawn without thinning.
+    if (gx >= 0 && gy >= 0 && gx < FRender.GridW && gy < FRender.GridH) {
+      const std::size_t w = static_cast<std::size_t>(FRender.GridW);
+      if (FRender.MarkGrid[static_cast<std::size_t>(gy) * w + static_cast<std::size_t>(gx)] == Type) return;
+      for (int y = std::max(gy - d, 0); y <= std::min(gy + d, FRender.GridH - 1); ++y) {
+        std::int32_t* row = FRender.MarkGrid.data() + static_cast<std::size_t>(y) * w;
+        for (int x = std::max(gx - d, 0); x <= std::min(gx + d, FRender.GridW - 1); ++x) row[x] = Type;
+      }
+    }
+  }
+  DrawMark(c, Type, p.X, p.Y);
+}
+
+// Pass 0 draws every item, pass 1 all but texts, pass 2 only texts.
+//
+// Without an item event and mono drawing, world draw-tos and world marks on linear layers whose
+// pen matches the renderer state take a short path: the same mapping, polyline buffer and mark
+// drawing as RenderItem, without its general dispatch (the tests compare both paths).
+void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass) {
+  const auto& visible = IsAnnotation ? FAnnotClassVisible : FClassVisible;
+  const bool plain = !OnBeforeRenderOroviItem && !Mono;
+  std::array<bool, NumLayers> linear{};
+  std::array<TScaleProps*, NumLayers * 2> axes{};
+  for (std::size_t l = 0; l < NumLayers; ++l) {
+    linear[l] = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
+    axes[2 * l] = FScaleX[l].get(), axes[2 * l + 1] = FScaleY[l].get();
+  }
+  const int n = List.Count();
+  for (int i = 0; i < n; ++i) {
+    const TrcChartItem& it = List.Items[static_cast<std::size_t>(i)];
+    if (Pass != 0) {
+      const bool text = it.ItemKind == ikText || it.ItemKind == ikTextOffset;
+      if (text != (Pass == 2)) continue;
+    }
+    if (!visible[it.Class] || !LayerVisible(it.Layer)) continue;
+    if (plain && it.CoordMode == cmWorld && it.LineWidthOrText == FRender.PenWidth && it.LineColor == FRender.PenColor &&
+        it.PenStyle == FRender.PenStyle && linear[static_cast<std::size_t>(it.Layer - 1)]) {
+      const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
+      const TFactors& f = FFactors[l];
+      if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
+        PolyPoint(c, {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+        continue;
+      }
+      if (it.ItemKind == ikMark) {
+        FlushPolyline(c);
+        const TScaleProps &ax = *axes[2 * l], &ay = *axes[2 * l + 1];
+        const bool inside = it.X1 >= std::min(ax.FRangeLow, ax.FRangeHigh) && it.X1 <= std::max(ax.FRangeLow, ax.FRangeHigh) &&
+                            it.Y1 >= std::min(ay.FRangeLow, ay.FRangeHigh) && it.Y1 <= std::max(ay.FRangeLow, ay.FRangeHigh);
+        if (inside)
+          ThinnedMark(c, static_cast<std::uint8_t>(it.MarkType),
+                      {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+        continue;
+      }
+    }
+    if (OnBeforeRenderOroviItem) {
+      TrcChartItem copy = it;
+      OnBeforeRenderOroviItem(this, copy, i, IsAnnotation);
+      RenderItem(c, copy, List.LongTexts, i, IsAnnotation, Mono);
+    } else {
+      RenderItem(c, it, List.LongTexts, i, IsAnnotation, Mono);
+    }
+  }
+  FlushPolyline(c);
 }
 
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp

@@ -11,6 +11,8 @@
 
 namespace zyl {
 
+using rorovi_detail::AreaPixel;
+using rorovi_detail::PixelOf;
 using rorovi_detail::TPaintHold;
 
 namespace {
@@ -327,20 +329,6 @@ void TCustomROrovi::CalcScaleFactors() {
 
 namespace {
 
-// Clamped into +-2147483647 and rounded half to even. Adding and taking away 1.5 * 2^63 rounds
-// an extended value of magnitude below 2^62 to an integer in the default rounding mode, without
-// a library call.
-inline int PixelOf(long double v) {
-  constexpr long double lim = 2147483647.0L;
-  if (v > -lim && v < lim) {
-    static_assert(std::numeric_limits<long double>::digits == 64, "extended precision expected");
-    constexpr long double shift = 0x1.8p63L;
-    return static_cast<int>((v + shift) - shift);
-  }
-  if (std::isnan(v)) return 0;
-  return v < 0 ? -2147483647 : 2147483647;
-}
-
 }  // namespace
 
 void TCustomROrovi::WorldToPixel(int Layer, double X, double Y, int& PX, int& PY) const {
@@ -366,12 +354,12 @@ TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool
   TPoint p;
   if (!PixelX || !PixelY) {
     WorldToPixel(Layer, X, Y, p.X, p.Y);
-    p.X = std::clamp(p.X, -30000, 30000) - FMarginLeft;
-    p.Y = std::clamp(p.Y, -30000, 30000) - FMarginTop;
+    p.X = AreaPixel(p.X, FMarginLeft);
+    p.Y = AreaPixel(p.Y, FMarginTop);
   }
-  if (PixelX) p.X = PixelOf(X);
-  if (PixelY) p.Y = PixelOf(Y);
-  return {std::clamp(p.X, -30000, 30000), std::clamp(p.Y, -30000, 30000)};
+  if (PixelX) p.X = AreaPixel(PixelOf(X), 0);
+  if (PixelY) p.Y = AreaPixel(PixelOf(Y), 0);
+  return p;
 }
 
 void TCustomROrovi::PixelToWorld(int Layer, int PX, int PY, double& X, double& Y) const {

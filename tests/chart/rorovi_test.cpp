@@ -1042,3 +1042,46 @@ TEST(ChartPaint, CachedMarksMatchPaintMark) {
 
 }  // namespace
 }  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// Draw-tos and marks have a short path when no item event is assigned; assigning one (that
+// changes nothing) takes every item through RenderItem. Both give the same picture.
+TEST(ChartPaint, ShortPathMatchesRenderItem) {
+  for (bool thin : {false, true}) {
+    std::mt19937 g(5);
+    std::uniform_real_distribution<double> u(-0.2, 1.2);
+    TTestHost host;
+    TROrovi a(nullptr, &host), b(nullptr, &host);
+    for (TROrovi* c : {&a, &b}) c->SetAvoidDuplicateMarks(thin);
+    const TColor colors[] = {clRed, clBlue, clBlack};
+    for (int i = 0; i < 3000; ++i) {
+      const int kind = static_cast<int>(g() % 3);
+      const double x = u(g), y = u(g);
+      const TColor color = colors[g() % 3];
+      const auto width = static_cast<std::uint8_t>(1 + g() % 2);
+      const auto layer = static_cast<int>(1 + g() % 2);
+      const auto type = static_cast<std::uint8_t>(g() % 2 ? 26 : 1);
+      for (TROrovi* c : {&a, &b}) {
+        c->SetDataColor(color);
+        c->SetLineWidth(width);
+        c->SetDataLayer(layer);
+        if (kind == 0) c->AddDrawTo(x, y);
+        if (kind == 1) c->AddMark(type, x, y);
+        if (kind == 2) c->AddMoveTo(x, y);
+      }
+    }
+    for (TROrovi* c : {&a, &b}) {
+      c->SetRange(2, 0.1, 0.1, 10, 10);
+      c->Scale2X().SetLogarithmic(true);  // layer 2 maps logarithmically: always the general path
+    }
+    b.OnBeforeRenderOroviItem = [](TObject*, TrcChartItem&, int, bool) {};
+    a.SuppressPaint(false);
+    b.SuppressPaint(false);
+    EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap()) << thin;
+  }
+}
+
+}  // namespace
+}  // namespace zyl
