@@ -121,7 +121,9 @@ void BM_MarksPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MarksPaint)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
-// Appending 10^6 marks one by one and in bulk; "allocs" is the number of allocations per run.
+// Appending 10^6 marks one by one or in bulk (first argument), with AllocSize 10^6 or the default
+// 1000 (second); "allocs" is the number of allocations per run. The storage grows geometrically
+// whatever AllocSize is.
 void BM_AddMarks(benchmark::State& state) {
   std::vector<double> x, y;
   Cloud(x, y, 1000000);
@@ -130,7 +132,7 @@ void BM_AddMarks(benchmark::State& state) {
   long long allocs = 0;
   for (auto _ : state) {
     TROrovi c(nullptr, &host);
-    c.SetAllocSize(1000000);
+    c.SetAllocSize(static_cast<int>(state.range(1)));
     const long long before = Allocations.load();
     if (bulk) {
       c.AddMarks(26, x, y);
@@ -142,23 +144,6 @@ void BM_AddMarks(benchmark::State& state) {
   }
   state.counters["allocs"] = static_cast<double>(allocs);
 }
-BENCHMARK(BM_AddMarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The same with the default AllocSize of 1000: the storage still grows geometrically.
-void BM_AddMarksDefaultAllocSize(benchmark::State& state) {
-  std::vector<double> x, y;
-  Cloud(x, y, 1000000);
-  TTestHost host;
-  long long allocs = 0;
-  for (auto _ : state) {
-    TROrovi c(nullptr, &host);
-    const long long before = Allocations.load();
-    for (std::size_t i = 0; i < x.size(); ++i) c.AddMark(26, x[i], y[i]);
-    allocs = Allocations.load() - before;
-    benchmark::DoNotOptimize(c.DataCount());
-  }
-  state.counters["allocs"] = static_cast<double>(allocs);
-}
-BENCHMARK(BM_AddMarksDefaultAllocSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddMarks)->Args({0, 1000000})->Args({1, 1000000})->Args({0, 1000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

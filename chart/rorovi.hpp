@@ -791,6 +791,9 @@ protected:
   // The y half width that makes Layer's y pixels as long as its x pixels for the x range width.
   [[nodiscard]] double IsometricHalfHeight(double XWidth) const;
   void GeometryChanged();
+  // After a scope that suppressed painting: a previously clear flag is cleared again through the
+  // virtual SuppressPaint, which paints.
+  void RestorePaint(bool Old);
 
   void CreateWnd() override;
   void AssignTo(TPersistent& Dest) const override;
@@ -913,6 +916,8 @@ private:
     TPoint PenOffset;
     std::vector<std::int32_t> DX, DY;
     std::vector<std::uint32_t> Pixel;
+    std::vector<std::ptrdiff_t> Offset;  // DY * OffsetWidth + DX, for bitmaps of that width
+    int OffsetWidth = -1;
   };
   std::vector<TMarkStamp> FStamps;  // a few recent shapes
   // PaintMark through the stamp cache (identical pixels and canvas state).

@@ -558,12 +558,18 @@ void TCustomROrovi::DrawMark(TCanvas& c, std::uint8_t Type, int x, int y) {
     FStamps.push_back(std::move(s));
     found = FStamps.end() - 1;
   }
-  const TMarkStamp& s = *found;
+  TMarkStamp& s = *found;
   TBitmap& b = c.Bitmap();
   const int W = b.Width(), H = b.Height();
   const std::size_t n = s.Pixel.size();
   if (x >= Mid && y >= Mid && x < W - Mid && y < H - Mid) {
-    for (std::size_t i = 0; i < n; ++i) b.ScanLine(y + s.DY[i])[x + s.DX[i]] = s.Pixel[i];
+    if (s.OffsetWidth != W) {
+      s.Offset.resize(n);
+      for (std::size_t i = 0; i < n; ++i) s.Offset[i] = static_cast<std::ptrdiff_t>(s.DY[i]) * W + s.DX[i];
+      s.OffsetWidth = W;
+    }
+    std::uint32_t* centre = b.ScanLine(y) + x;
+    for (std::size_t i = 0; i < n; ++i) centre[s.Offset[i]] = s.Pixel[i];
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       const long long px = static_cast<long long>(x) + s.DX[i], py = static_cast<long long>(y) + s.DY[i];

@@ -421,6 +421,16 @@ void TCustomROrovi::SetLayerRange(int Layer, bool RecordHistory, bool ApplyLimit
   CalcScaleFactors();
 }
 
+// Ends a stretch of suppressed painting (restored without painting by its TPaintHold): a flag
+// that was clear is cleared through SuppressPaint, which repaints (and lets a derived control
+// see the change).
+void TCustomROrovi::RestorePaint(bool Old) {
+  if (!Old && FSuppressPaint == Old) {
+    FSuppressPaint = true;
+    SuppressPaint(false);
+  }
+}
+
 void TCustomROrovi::SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow,
                                    double XHigh, double YHigh) {
   const bool old = FSuppressPaint;
@@ -438,7 +448,7 @@ void TCustomROrovi::SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimi
       SetLayerRange(i, true, false, ax.FRangeLow, ay.FRangeLow, ax.FRangeHigh, ay.FRangeHigh);
     }
   }
-  if (!old) Paint();  // restoring a cleared flag repaints
+  RestorePaint(old);
 }
 
 double TCustomROrovi::IsometricHalfHeight(double XWidth) const {
@@ -741,7 +751,7 @@ void TCustomROrovi::ScalesChanged() {
       SetJoinedRange(n, false, false, ScaleX(n).FRangeLow, ScaleY(n).FRangeLow, ScaleX(n).FRangeHigh,
                      ScaleY(n).FRangeHigh);
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 void TCustomROrovi::SetJointLayers(const TJointLayers& v) {
@@ -801,7 +811,7 @@ void TCustomROrovi::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     SyncAllScales();
     CalcScaleFactors();
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 namespace {
@@ -895,7 +905,7 @@ void TCustomROrovi::SetStandardLayout(TrcLayout v) {
     SyncAllScales();
     CalcScaleFactors();
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 }  // namespace zyl

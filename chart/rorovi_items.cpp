@@ -25,12 +25,14 @@ const std::string& TLongTextArray::Text(int i) const {
 // grows geometrically, so n appends allocate O(log n) times whatever AllocSize is.
 void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
   const std::size_t need = List.Items.size() + Extra;
-  if (need > List.Items.capacity()) List.Items.reserve(std::max(need, 2 * List.Items.capacity()));
   while (static_cast<std::size_t>(List.Capacity) < need) {
     const long long next = static_cast<long long>(List.Capacity) + FAllocSize;
     List.Capacity = static_cast<int>(std::min<long long>(next, INT32_MAX));
     if (next >= INT32_MAX) break;
   }
+  // The storage takes at least the logical capacity, so a large AllocSize allocates once.
+  if (need > List.Items.capacity())
+    List.Items.reserve(std::max({need, 2 * List.Items.capacity(), static_cast<std::size_t>(List.Capacity)}));
 }
 
 TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
