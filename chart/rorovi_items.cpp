@@ -429,7 +429,7 @@ void TCustomROrovi::SetUseDataOf(TCustomROrovi* C) {
     return;
   }
   TCustomROrovi* source = C->FUseDataOf != nullptr ? C->FUseDataOf : C;
-  if (source == this) return;  // already the source of C's group: nothing to share
+  if (source == FUseDataOf) return;  // C belongs to the group this chart is in already
   if (source->FShareCount >= MaxSharers) {
     Host().ShowMessage("ROrovi: Max. number of data shares exceeded");
     return;

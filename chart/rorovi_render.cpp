@@ -517,18 +517,12 @@ void TCustomROrovi::Assign(const TPersistent& Source) {
     FMouseTraceColor = s->FMouseTraceColor, FMouseTraceInvert = s->FMouseTraceInvert;
     FPanGridDx = s->FPanGridDx, FPanGridDy = s->FPanGridDy, FPanGridOffsX = s->FPanGridOffsX;
     FPanGridOffsY = s->FPanGridOffsY;
-    // The lists by value; a chart in a sharing group keeps its own group.
+    // The lists by value. A chart in a sharing group keeps its group, which then shows the copy.
     auto copyList = [this](TRcItemContainer& d, const TRcItemContainer& src) {
-      d = src;
+      if (&d != &src) d = src;
       d.Capacity = FAllocSize * (src.Count() / FAllocSize + 1);
     };
-    if (FUseDataOf == nullptr && FShareCount == 0) {
-      copyList(*FData, *s->FData);
-    } else {
-      TRcItemContainer copy;
-      copyList(copy, *s->FData);
-      *FData = std::move(copy);
-    }
+    copyList(*FData, *s->FData);
     copyList(FAnnot, s->FAnnot);
     FClassVisible = s->FClassVisible, FAnnotClassVisible = s->FAnnotClassVisible, FLayerVisible = s->FLayerVisible;
     FShowAnnotations = s->FShowAnnotations, FAnnotTextOnTop = s->FAnnotTextOnTop, FDataOnTop = s->FDataOnTop;
