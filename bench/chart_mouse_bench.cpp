@@ -48,7 +48,8 @@ void BM_PanStepDemoChart(benchmark::State& state) {
     benchmark::DoNotOptimize(chart.Screen().Bits());
   }
   chart.DispatchMouseUp(mbLeft, {}, 200, 150);
-  state.counters["presents_per_step"] = benchmark::Counter(static_cast<double>(host.Presents), benchmark::Counter::kAvgIterations);
+  state.counters["presents_per_step"] =
+      benchmark::Counter(static_cast<double>(host.Presents), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PanStepDemoChart)->Unit(benchmark::kMicrosecond);
 

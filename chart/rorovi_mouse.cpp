@@ -207,8 +207,12 @@ void TCustomROrovi::MouseMove(TShiftState Shift, int X, int Y) {
         EndDrag();
         break;
       }
-      if (!FMouse.DragActive) RecordDragStart(X, Y);
-      else if (InChartArea(X, Y)) FMouseAction == maZoomDrag ? ZoomDragStep(X, Y) : PanStep(X, Y);
+      if (!FMouse.DragActive) {
+        RecordDragStart(X, Y);
+      } else if (InChartArea(X, Y)) {
+        if (FMouseAction == maZoomDrag) ZoomDragStep(X, Y);
+        else PanStep(X, Y);
+      }
       FMouse.DragActive = true;
       break;
     case maRubberBand: case maZoomWind: case maZoomWindPos: case maSelectRect:
@@ -323,8 +327,10 @@ void TCustomROrovi::PanStep(int X, int Y) {
       if (FMouseAction == maPanGrid && (x.Logarithmic() || y.Logarithmic())) continue;
       double xl = x.RangeLow(), xh = x.RangeHigh(), yl = y.RangeLow(), yh = y.RangeHigh();
       const int x0 = FMouse.Start.X, y0 = FMouse.Start.Y;
-      if (panX) DragRange(maPan, false, x.Logarithmic(), g, X, Y, x0, y0, x.RangeLow(), x.RangeHigh(), s[0], s[1], xl, xh);
-      if (panY) DragRange(maPan, true, y.Logarithmic(), g, X, Y, x0, y0, y.RangeLow(), y.RangeHigh(), s[2], s[3], yl, yh);
+      if (panX)
+        DragRange(maPan, false, x.Logarithmic(), g, X, Y, x0, y0, x.RangeLow(), x.RangeHigh(), s[0], s[1], xl, xh);
+      if (panY)
+        DragRange(maPan, true, y.Logarithmic(), g, X, Y, x0, y0, y.RangeLow(), y.RangeHigh(), s[2], s[3], yl, yh);
       if (FMouseAction == maPanGrid) {
         // The low ends snap to the grid; the widths of the start ranges stay.
         xl = Snap(xl, FPanGridDx, FPanGridOffsX);

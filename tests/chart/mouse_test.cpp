@@ -155,7 +155,9 @@ TEST_F(ChartMouse, BandIsXorOnTheScreenAndErasedExactly) {
   const TBitmap& s = chart.Screen();
   for (int y = 0; y < s.Height(); ++y)
     for (int x = 0; x < s.Width(); ++x) {
-      const bool outline = (x >= 60 && x < 100 && (y == 60 || y == 119)) || (y >= 60 && y < 120 && (x == 60 || x == 99));
+      const bool rows = x >= 60 && x < 100 && (y == 60 || y == 119);
+      const bool columns = y >= 60 && y < 120 && (x == 60 || x == 99);
+      const bool outline = rows || columns;
       const std::uint32_t want = outline ? before.ScanLine(y)[x] ^ 0xFFFFFFu : before.ScanLine(y)[x];
       ASSERT_EQ(s.ScanLine(y)[x], want) << x << "," << y;
     }
@@ -403,8 +405,12 @@ TEST_F(ChartMouse, CursorsAreRegisteredAndFollowTheAction) {
     TMouseActMode action;
     TCursor inside;
   };
-  const Case cases[] = {{maNone, crCross},          {maPan, crChartHand},       {maPanGrid, crChartHand},
-                        {maZoomWind, crChartZoomWindow}, {maZoomDrag, crChartZoomDrag}, {maZoomWindPos, crChartZoomAtPos},
+  const Case cases[] = {{maNone, crCross},
+                        {maPan, crChartHand},
+                        {maPanGrid, crChartHand},
+                        {maZoomWind, crChartZoomWindow},
+                        {maZoomDrag, crChartZoomDrag},
+                        {maZoomWindPos, crChartZoomAtPos},
                         {maSelectRect, crDefault}};
   for (const Case& c : cases) {
     chart.SetMouseAction(c.action);
