@@ -188,6 +188,7 @@ TEST_F(Window, FirstShowPlotsTheSetAndItsSurface) {
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%lf", &i, &j, &x, &y, &z), 5) << line;
     ASSERT_EQ(plot().ZGrid().Entry(i, j), z) << line;
     ASSERT_TRUE(z == 1.0 || z == 2.0) << line;  // k = 1, "Average": the nearest point's class
+    ASSERT_EQ(plot().MaskGrid().GetCell(i, j), 0) << line;  // the handler leaves every mask alone
     ++count;
   }
   EXPECT_EQ(count, 1260);
