@@ -39,6 +39,7 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	@set -e; for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 	@if [ -f bench/compare_sklearn.py ]; then python3 bench/compare_sklearn.py; fi
+	@if [ -f bench/compare_matplotlib.py ]; then python3 bench/compare_matplotlib.py; fi
 	@BUILD=$(BUILD) python3 bench/compare_snapshot.py
 
 fuzz:

@@ -499,7 +499,9 @@ public:
   void SetClassVisible(int c, bool v);
   [[nodiscard]] bool AnnotClassVisible(int c) const;
   void SetAnnotClassVisible(int c, bool v);
-  [[nodiscard]] bool LayerVisible(int Layer) const;
+  [[nodiscard]] bool LayerVisible(int Layer) const {
+    return Layer >= 1 && Layer <= NumLayers && FLayerVisible[static_cast<std::size_t>(Layer - 1)];
+  }
   void SetLayerVisible(int Layer, bool v);
   // List order.
   [[nodiscard]] bool ShowAnnotations() const { return FShowAnnotations; }
@@ -769,6 +771,9 @@ protected:
   // The y half width that makes Layer's y pixels as long as its x pixels for the x range width.
   [[nodiscard]] double IsometricHalfHeight(double XWidth) const;
   void GeometryChanged();
+  // After a scope that suppressed painting: a previously clear flag is cleared again through the
+  // virtual SuppressPaint, which paints.
+  void RestorePaint(bool Old);
 
   void CreateWnd() override;
   void AssignTo(TPersistent& Dest) const override;
@@ -880,6 +885,22 @@ private:
     std::vector<std::int32_t> MarkGrid;  // (cw + 2d) x (ch + 2d) cells when thinning
     int GridW = 0, GridH = 0, GridD = 1;
   } FRender;
+
+  // A mark shape drawn once and then copied pixel by pixel: what PaintMark writes for one type,
+  // pen and brush, and the pen, brush and pen position it leaves behind.
+  struct TMarkStamp {
+    std::uint8_t Type = 0;
+    TPen Pen, PenAfter;
+    TBrush Brush, BrushAfter;
+    bool MovesPen = false;
+    TPoint PenOffset;
+    std::vector<std::int32_t> DX, DY;
+    std::vector<std::uint32_t> Pixel;
+  };
+  std::vector<TMarkStamp> FStamps;  // a few recent shapes
+  // PaintMark through the stamp cache (identical pixels and canvas state).
+  void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
+  void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
 };
 
 // The published chart.

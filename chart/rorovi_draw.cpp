@@ -13,9 +13,12 @@
 
 namespace zyl {
 
+using rorovi_detail::AreaPixel;
+using rorovi_detail::PixelOf;
+
 namespace {
 
-constexpr int ClampLimit = 30000;
+constexpr int ClampLimit = rorovi_detail::ItemClamp;
 constexpr TColor MonoFill = 0xC0C0C0;
 // Pen widths and font sizes beyond these only cost time: nothing larger fits a chart.
 constexpr int MaxPenWidth = 255;
@@ -58,19 +61,6 @@ void CoverCorners(TPoint& a, TPoint& b) {
 
 }  // namespace
 
-// World point of Layer, or pixels per axis, as a chart-area pixel.
-TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const {
-  TPoint p;
-  if (!PixelX || !PixelY) {
-    WorldToPixel(Layer, X, Y, p.X, p.Y);
-    p.X = ClampCoord(p.X) - FMarginLeft;
-    p.Y = ClampCoord(p.Y) - FMarginTop;
-  }
-  if (PixelX) p.X = Round(X);
-  if (PixelY) p.Y = Round(Y);
-  return ClampPoint(p);
-}
-
 void TCustomROrovi::ResetRenderer(TCanvas& c) {
   FRender.PenWidth = std::clamp<int>(FLineWidth, 0, MaxPenWidth);
   FRender.Current = {0, 0};
@@ -90,6 +80,9 @@ void TCustomROrovi::ResetRenderer(TCanvas& c) {
 void TCustomROrovi::PolyPoint(TCanvas& c, TPoint p) {
   std::vector<TPoint>& buf = FRender.Poly;
   if (buf.empty()) buf.push_back(FRender.Current);
+  // A solid zero-length segment draws nothing: repeated points are left out (dashed pens keep
+  // them, since each polyline restarts the dash pattern).
+  if (buf.back() == p && c.Pen.Style == TPenStyle::psSolid) return;
   buf.push_back(p);
   if (static_cast<int>(buf.size()) >= PolylineBufferSize) {
     FlushPolyline(c);
@@ -117,8 +110,13 @@ void TCustomROrovi::SetPen(TCanvas& c, const TrcChartItem& Item, bool Mono) {
 
 void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLongTextArray& LongTexts, int Index,
                                bool IsAnnotation, bool Mono) {
-  TrcChartItem it = Source;
-  if (it.PenStyle > TPenStyle::psInsideFrame) it.PenStyle = TPenStyle::psSolid;
+  if (Source.PenStyle > TPenStyle::psInsideFrame) {  // not a pen style: drawn solid
+    TrcChartItem copy = Source;
+    copy.PenStyle = TPenStyle::psSolid;
+    RenderItem(c, copy, LongTexts, Index, IsAnnotation, Mono);
+    return;
+  }
+  const TrcChartItem& it = Source;
   const std::uint8_t kind = it.ItemKind;
   const int layer = std::clamp(it.Layer, 1, NumLayers);
   const bool isText = kind == ikText || kind == ikTextOffset;
@@ -182,21 +180,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
       }
       if (lineColor != FRender.PenColor) c.Pen.Color = FRender.PenColor = lineColor;
       if (it.PenStyle != FRender.PenStyle) c.Pen.Style = FRender.PenStyle = it.PenStyle;
-      const auto type = static_cast<std::uint8_t>(it.MarkType);
-      if (FAvoidDuplicateMarks && !FRender.MarkGrid.empty()) {
-        const int d = FRender.GridD, gx = p.X + d, gy = p.Y + d;
-        if (gx < 0 || gy < 0 || gx >= FRender.GridW || gy >= FRender.GridH) {
-          // Outside the grid (cannot happen for a visible mark): drawn without thinning.
-        } else {
-          std::int32_t* cell = FRender.MarkGrid.data() + static_cast<std::size_t>(gy) * static_cast<std::size_t>(FRender.GridW);
-          if (cell[gx] == type) return;
-          for (int y = std::max(gy - d, 0); y <= std::min(gy + d, FRender.GridH - 1); ++y) {
-            std::int32_t* row = FRender.MarkGrid.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(FRender.GridW);
-            for (int x = std::max(gx - d, 0); x <= std::min(gx + d, FRender.GridW - 1); ++x) row[x] = type;
-          }
-        }
-      }
-      PaintMark(c, type, p.X, p.Y);
+      ThinnedMark(c, static_cast<std::uint8_t>(it.MarkType), p);
       return;
     }
     case ikLine: {
@@ -385,7 +369,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
           c.MoveTo(m.X - 3, p.Y), c.LineTo(m.X + 4, p.Y);
         }
       }
-      PaintMark(c, static_cast<std::uint8_t>(it.MarkType), m.X, m.Y);
+      DrawMark(c, static_cast<std::uint8_t>(it.MarkType), m.X, m.Y);
       return;
     }
     case ikOffsetLine: {
@@ -462,6 +446,133 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
     default:
       return;  // 0, 10, 11 and unknown kinds draw nothing
   }
+}
+
+// A visible mark at chart-area pixel p: skipped when duplicate marks are thinned and a mark of
+// its type lies within MinDupMarkDist pixels, else drawn and its neighbourhood marked.
+void TCustomROrovi::ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p) {
+  if (FAvoidDuplicateMarks && !FRender.MarkGrid.empty()) {
+    const int d = FRender.GridD, gx = p.X + d, gy = p.Y + d;
+    // A visible mark always lies on the grid; a point off it is drawn without thinning.
+    if (gx >= 0 && gy >= 0 && gx < FRender.GridW && gy < FRender.GridH) {
+      const std::size_t w = static_cast<std::size_t>(FRender.GridW);
+      if (FRender.MarkGrid[static_cast<std::size_t>(gy) * w + static_cast<std::size_t>(gx)] == Type) return;
+      for (int y = std::max(gy - d, 0); y <= std::min(gy + d, FRender.GridH - 1); ++y) {
+        std::int32_t* row = FRender.MarkGrid.data() + static_cast<std::size_t>(y) * w;
+        for (int x = std::max(gx - d, 0); x <= std::min(gx + d, FRender.GridW - 1); ++x) row[x] = Type;
+      }
+    }
+  }
+  DrawMark(c, Type, p.X, p.Y);
+}
+
+// Pass 0 draws every item, pass 1 all but texts, pass 2 only texts.
+//
+// Without an item event and mono drawing, world draw-tos and world marks on linear layers whose
+// pen matches the renderer state take a short path: the same mapping, polyline buffer and mark
+// drawing as RenderItem, without its general dispatch (the tests compare both paths).
+void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass) {
+  const auto& visible = IsAnnotation ? FAnnotClassVisible : FClassVisible;
+  const bool plain = !OnBeforeRenderOroviItem && !Mono;
+  std::array<bool, NumLayers> linear{};
+  std::array<TScaleProps*, NumLayers * 2> axes{};
+  for (std::size_t l = 0; l < NumLayers; ++l) {
+    linear[l] = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
+    axes[2 * l] = FScaleX[l].get(), axes[2 * l + 1] = FScaleY[l].get();
+  }
+  const int n = List.Count();
+  for (int i = 0; i < n; ++i) {
+    const TrcChartItem& it = List.Items[static_cast<std::size_t>(i)];
+    if (Pass != 0) {
+      const bool text = it.ItemKind == ikText || it.ItemKind == ikTextOffset;
+      if (text != (Pass == 2)) continue;
+    }
+    if (!visible[it.Class] || !LayerVisible(it.Layer)) continue;
+    if (plain && it.CoordMode == cmWorld && it.LineWidthOrText == FRender.PenWidth && it.LineColor == FRender.PenColor &&
+        it.PenStyle == FRender.PenStyle && linear[static_cast<std::size_t>(it.Layer - 1)]) {
+      const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
+      const TFactors& f = FFactors[l];
+      if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
+        PolyPoint(c, {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+        continue;
+      }
+      if (it.ItemKind == ikMark) {
+        FlushPolyline(c);
+        const TScaleProps &ax = *axes[2 * l], &ay = *axes[2 * l + 1];
+        const bool inside = it.X1 >= std::min(ax.FRangeLow, ax.FRangeHigh) && it.X1 <= std::max(ax.FRangeLow, ax.FRangeHigh) &&
+                            it.Y1 >= std::min(ay.FRangeLow, ay.FRangeHigh) && it.Y1 <= std::max(ay.FRangeLow, ay.FRangeHigh);
+        if (inside)
+          ThinnedMark(c, static_cast<std::uint8_t>(it.MarkType),
+                      {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+        continue;
+      }
+    }
+    if (OnBeforeRenderOroviItem) {
+      TrcChartItem copy = it;
+      OnBeforeRenderOroviItem(this, copy, i, IsAnnotation);
+      RenderItem(c, copy, List.LongTexts, i, IsAnnotation, Mono);
+    } else {
+      RenderItem(c, it, List.LongTexts, i, IsAnnotation, Mono);
+    }
+  }
+  FlushPolyline(c);
+}
+
+// Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp
+// cache; characters and everything else are drawn directly.
+void TCustomROrovi::DrawMark(TCanvas& c, std::uint8_t Type, int x, int y) {
+  constexpr int MaxStampPen = 4, Size = 48, Mid = Size / 2;
+  if (Type > 51 || c.IsPrinter() || c.Pen.Mode != TPenMode::pmCopy || c.Pen.Style != TPenStyle::psSolid ||
+      c.Pen.Width > MaxStampPen) {
+    PaintMark(c, Type, x, y);
+    return;
+  }
+  auto found = std::find_if(FStamps.begin(), FStamps.end(), [&](const TMarkStamp& s) {
+    return s.Type == Type && s.Pen == c.Pen && s.Brush == c.Brush;
+  });
+  if (found == FStamps.end()) {
+    // Drawn on a black and on a white square: a pixel that differs on either was written.
+    TMarkStamp s;
+    s.Type = Type, s.Pen = c.Pen, s.Brush = c.Brush;
+    TBitmap black(Size, Size), white(Size, Size);
+    white.Fill(clWhite);
+    const TPoint sentinel{-100000, -100000};
+    for (TBitmap* b : {&black, &white}) {
+      TCanvas& t = b->Canvas();
+      t.Pen = c.Pen, t.Brush = c.Brush, t.Font = c.Font;
+      t.MoveTo(sentinel.X, sentinel.Y);
+      PaintMark(t, Type, Mid, Mid);
+    }
+    const TCanvas& t = white.Canvas();
+    s.PenAfter = t.Pen, s.BrushAfter = t.Brush;
+    s.MovesPen = t.PenPos() != sentinel;
+    s.PenOffset = {t.PenPos().X - Mid, t.PenPos().Y - Mid};
+    for (int py = 0; py < Size; ++py)
+      for (int px = 0; px < Size; ++px) {
+        const std::uint32_t b0 = black.ScanLine(py)[px], b1 = white.ScanLine(py)[px];
+        if (b0 == 0 && b1 == 0x00FFFFFFu) continue;
+        s.DX.push_back(px - Mid), s.DY.push_back(py - Mid);
+        s.Pixel.push_back(b0 != 0 ? b0 : b1);
+      }
+    if (FStamps.size() >= 8) FStamps.erase(FStamps.begin());
+    FStamps.push_back(std::move(s));
+    found = FStamps.end() - 1;
+  }
+  const TMarkStamp& s = *found;
+  TBitmap& b = c.Bitmap();
+  const int W = b.Width(), H = b.Height();
+  const std::size_t n = s.Pixel.size();
+  if (x >= Mid && y >= Mid && x < W - Mid && y < H - Mid) {
+    for (std::size_t i = 0; i < n; ++i) b.ScanLine(y + s.DY[i])[x + s.DX[i]] = s.Pixel[i];
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const long long px = static_cast<long long>(x) + s.DX[i], py = static_cast<long long>(y) + s.DY[i];
+      if (px >= 0 && py >= 0 && px < W && py < H) b.ScanLine(static_cast<int>(py))[px] = s.Pixel[i];
+    }
+  }
+  c.Pen = s.PenAfter;
+  c.Brush = s.BrushAfter;
+  if (s.MovesPen) c.MoveTo(x + s.PenOffset.X, y + s.PenOffset.Y);
 }
 
 // Texts of kinds 7 and 16 at chart-area pixel (x, y): vertically centred on y, aligned by

@@ -2,6 +2,7 @@
 // layers, range setting and fitting, the range history, margins, bounds and standard layouts.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/rounding.hpp"
@@ -10,6 +11,8 @@
 
 namespace zyl {
 
+using rorovi_detail::AreaPixel;
+using rorovi_detail::PixelOf;
 using rorovi_detail::TPaintHold;
 
 namespace {
@@ -326,12 +329,6 @@ void TCustomROrovi::CalcScaleFactors() {
 
 namespace {
 
-int PixelOf(long double v) {
-  constexpr long double lim = 2147483647.0L;
-  if (std::isnan(v)) return 0;
-  return Round(std::clamp(v, -lim, lim));
-}
-
 }  // namespace
 
 void TCustomROrovi::WorldToPixel(int Layer, double X, double Y, int& PX, int& PY) const {
@@ -350,6 +347,19 @@ void TCustomROrovi::WorldToPixel(int Layer, double X, double Y, int& PX, int& PY
     PY = PixelOf(f.ky * std::log(static_cast<long double>(Y)) + f.dy);
   else
     PY = ay.FRangeHigh < ay.FRangeLow ? 0 : Height();
+}
+
+// World point of Layer, or pixels per axis, as a chart-area pixel.
+TPoint TCustomROrovi::ItemPoint(int Layer, double X, double Y, bool PixelX, bool PixelY) const {
+  TPoint p;
+  if (!PixelX || !PixelY) {
+    WorldToPixel(Layer, X, Y, p.X, p.Y);
+    p.X = AreaPixel(p.X, FMarginLeft);
+    p.Y = AreaPixel(p.Y, FMarginTop);
+  }
+  if (PixelX) p.X = AreaPixel(PixelOf(X), 0);
+  if (PixelY) p.Y = AreaPixel(PixelOf(Y), 0);
+  return p;
 }
 
 void TCustomROrovi::PixelToWorld(int Layer, int PX, int PY, double& X, double& Y) const {
@@ -411,6 +421,16 @@ void TCustomROrovi::SetLayerRange(int Layer, bool RecordHistory, bool ApplyLimit
   CalcScaleFactors();
 }
 
+// Ends a stretch of suppressed painting (restored without painting by its TPaintHold): a flag
+// that was clear is cleared through SuppressPaint, which repaints (and lets a derived control
+// see the change).
+void TCustomROrovi::RestorePaint(bool Old) {
+  if (!Old && FSuppressPaint == Old) {
+    FSuppressPaint = true;
+    SuppressPaint(false);
+  }
+}
+
 void TCustomROrovi::SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow,
                                    double XHigh, double YHigh) {
   const bool old = FSuppressPaint;
@@ -428,7 +448,7 @@ void TCustomROrovi::SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimi
       SetLayerRange(i, true, false, ax.FRangeLow, ay.FRangeLow, ax.FRangeHigh, ay.FRangeHigh);
     }
   }
-  if (!old) Paint();  // restoring a cleared flag repaints
+  RestorePaint(old);
 }
 
 double TCustomROrovi::IsometricHalfHeight(double XWidth) const {
@@ -731,7 +751,7 @@ void TCustomROrovi::ScalesChanged() {
       SetJoinedRange(n, false, false, ScaleX(n).FRangeLow, ScaleY(n).FRangeLow, ScaleX(n).FRangeHigh,
                      ScaleY(n).FRangeHigh);
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 void TCustomROrovi::SetJointLayers(const TJointLayers& v) {
@@ -791,7 +811,7 @@ void TCustomROrovi::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     SyncAllScales();
     CalcScaleFactors();
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 namespace {
@@ -885,7 +905,7 @@ void TCustomROrovi::SetStandardLayout(TrcLayout v) {
     SyncAllScales();
     CalcScaleFactors();
   }
-  if (!old) Paint();
+  RestorePaint(old);
 }
 
 }  // namespace zyl

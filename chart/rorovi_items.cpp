@@ -363,9 +363,6 @@ void TCustomROrovi::SetAnnotClassVisible(int c, bool v) {
   FAnnotClassVisible[static_cast<std::size_t>(c)] = v;
   Repaint();
 }
-bool TCustomROrovi::LayerVisible(int Layer) const {
-  return Layer >= 1 && Layer <= NumLayers && FLayerVisible[static_cast<std::size_t>(Layer - 1)];
-}
 void TCustomROrovi::SetLayerVisible(int Layer, bool v) {
   if (Layer < 1 || Layer > NumLayers) return;
   FLayerVisible[static_cast<std::size_t>(Layer - 1)] = v;

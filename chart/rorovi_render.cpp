@@ -17,7 +17,7 @@ using rorovi_detail::TPaintHold;
 
 namespace {
 
-constexpr int AreaClamp = 30000;
+constexpr int AreaClamp = rorovi_detail::ItemClamp;
 
 
 void SolidPen(TCanvas& c, TColor Color) {
@@ -265,28 +265,6 @@ void TCustomROrovi::RenderItemLists(TCanvas& c, bool Mono) {
     FlushPolyline(c);
   }
   if (FDataOnTop) RenderList(c, *FData, false, Mono, 0);
-}
-
-// Pass 0 draws every item, pass 1 all but texts, pass 2 only texts.
-void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass) {
-  const auto& visible = IsAnnotation ? FAnnotClassVisible : FClassVisible;
-  const int n = List.Count();
-  for (int i = 0; i < n; ++i) {
-    const TrcChartItem& stored = List.Items[static_cast<std::size_t>(i)];
-    if (Pass != 0) {
-      const bool text = stored.ItemKind == ikText || stored.ItemKind == ikTextOffset;
-      if (text != (Pass == 2)) continue;
-    }
-    if (!visible[stored.Class] || !LayerVisible(stored.Layer)) continue;
-    if (OnBeforeRenderOroviItem) {
-      TrcChartItem copy = stored;
-      OnBeforeRenderOroviItem(this, copy, i, IsAnnotation);
-      RenderItem(c, copy, List.LongTexts, i, IsAnnotation, Mono);
-    } else {
-      RenderItem(c, stored, List.LongTexts, i, IsAnnotation, Mono);
-    }
-  }
-  FlushPolyline(c);
 }
 
 namespace {

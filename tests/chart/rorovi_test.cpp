@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/workflow.hpp"
+#include "base/marks.hpp"
 #include "data/math1.hpp"
 #include "platform/host.hpp"
 #include "platform/picture.hpp"
@@ -1002,6 +1004,82 @@ TEST(ChartDemo, PlotDataOnTheFirstTrainingSet) {
       if (dx <= 2 && dy <= 2 && !(dx == 2 && dy == 2)) expect = colour[j];
     }
     EXPECT_EQ(PixelToColor(screen.ScanLine(centre[i].Y)[centre[i].X]), expect) << i;
+  }
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// Marks go through a cache of drawn shapes; the picture and the canvas state must be those of
+// PaintMark called for every mark in turn.
+TEST(ChartPaint, CachedMarksMatchPaintMark) {
+  SmallChart s;
+  TBitmap ref(81, 21);
+  TCanvas& r = ref.Canvas();
+  r.Pen = TPen{clBlack, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  r.Brush = TBrush{clBlack, TBrushStyle::bsSolid};
+  std::mt19937 g(11);
+  const TColor colors[] = {clWhite, clRed, clLime, clBlack};
+  for (int i = 0; i < 400; ++i) {
+    const int type = static_cast<int>(g() % 53), width = 1 + static_cast<int>(g() % 3);
+    const int x = static_cast<int>(g() % 81), y = static_cast<int>(g() % 21);
+    const TColor color = colors[g() % 4];
+    s.c.SetDataColor(color);
+    s.c.SetLineWidth(static_cast<std::uint8_t>(width));
+    s.c.AddMark(static_cast<std::uint8_t>(type), x, y);
+    r.Pen.Width = width;
+    r.Pen.Color = color;
+    PaintMark(r, static_cast<std::uint8_t>(type), x, 20 - y);
+  }
+  const TBitmap& b = s.Paint();
+  EXPECT_EQ(Rows(b, 1, 1, 80, 20, clWhite, clRed), Rows(ref, 1, 1, 80, 20, clWhite, clRed));
+  for (int y = 1; y < 20; ++y)
+    for (int x = 1; x < 80; ++x) ASSERT_EQ(b.ScanLine(y)[x], ref.ScanLine(y)[x]) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace zyl
+
+namespace zyl {
+namespace {
+
+// Draw-tos and marks have a short path when no item event is assigned; assigning one (that
+// changes nothing) takes every item through RenderItem. Both give the same picture.
+TEST(ChartPaint, ShortPathMatchesRenderItem) {
+  for (bool thin : {false, true}) {
+    std::mt19937 g(5);
+    std::uniform_real_distribution<double> u(-0.2, 1.2);
+    TTestHost host;
+    TROrovi a(nullptr, &host), b(nullptr, &host);
+    for (TROrovi* c : {&a, &b}) c->SetAvoidDuplicateMarks(thin);
+    const TColor colors[] = {clRed, clBlue, clBlack};
+    for (int i = 0; i < 3000; ++i) {
+      const int kind = static_cast<int>(g() % 3);
+      const double x = u(g), y = u(g);
+      const TColor color = colors[g() % 3];
+      const auto width = static_cast<std::uint8_t>(1 + g() % 2);
+      const auto layer = static_cast<int>(1 + g() % 2);
+      const auto type = static_cast<std::uint8_t>(g() % 2 ? 26 : 1);
+      for (TROrovi* c : {&a, &b}) {
+        c->SetDataColor(color);
+        c->SetLineWidth(width);
+        c->SetDataLayer(layer);
+        if (kind == 0) c->AddDrawTo(x, y);
+        if (kind == 1) c->AddMark(type, x, y);
+        if (kind == 2) c->AddMoveTo(x, y);
+      }
+    }
+    for (TROrovi* c : {&a, &b}) {
+      c->SetRange(2, 0.1, 0.1, 10, 10);
+      c->Scale2X().SetLogarithmic(true);  // layer 2 maps logarithmically: always the general path
+    }
+    b.OnBeforeRenderOroviItem = [](TObject*, TrcChartItem&, int, bool) {};
+    a.SuppressPaint(false);
+    b.SuppressPaint(false);
+    EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap()) << thin;
   }
 }
 

@@ -1,0 +1,164 @@
+// Chart costs: the demonstration's "Training Data" chart from SuppressPaint(false) to a finished
+// screen bitmap (target: under 100 us); 10^6 draw-to items of a random walk painted on that chart;
+// 10^6 marks painted, with and without duplicate-mark thinning; appending 10^6 marks (counting the
+// allocations). bench/compare_matplotlib.py draws the same pictures with matplotlib's Agg.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "chart/rorovi.hpp"
+#include "platform/host.hpp"
+
+// Every allocation of the program is counted, so that a benchmark can report how often appending
+// items allocates.
+namespace {
+std::atomic<long long> Allocations{0};
+}
+void* operator new(std::size_t n) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace zyl;
+
+constexpr std::array<TColor, 2> ClassColors = {0xFF0000, 0x0000FF};
+
+// Two Gaussian clouds of 50 points each, as the demonstration draws them.
+void TrainingSet(std::vector<double>& x, std::vector<double>& y, std::vector<int>& cls) {
+  std::mt19937 g(1);
+  std::normal_distribution<double> a(14, 0.8), b(16, 2.5);
+  for (int i = 0; i < 100; ++i) {
+    const bool first = i < 50;
+    x.push_back(first ? a(g) : b(g));
+    y.push_back(first ? a(g) : b(g));
+    cls.push_back(first ? 0 : 1);
+  }
+}
+
+// The window's chart: 417 x 305, caption, both first axes visible.
+void DemoChart(TROrovi& c) {
+  c.SetBounds(11, 61, 417, 305);
+  c.SetCaption("Training Data");
+  c.CreateHandle();
+}
+
+void BM_DemoChartPaint(benchmark::State& state) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  DemoChart(c);
+  std::vector<double> x, y;
+  std::vector<int> cls;
+  TrainingSet(x, y, cls);
+  c.SuppressPaint(true);
+  c.ClearItems();
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    c.SetDataColor(ClassColors[static_cast<std::size_t>(cls[i])]);
+    c.AddMark(26, x[i], y[i]);
+  }
+  c.AutoRange(0, 5);
+  for (auto _ : state) {
+    c.SuppressPaint(true);
+    c.SuppressPaint(false);
+    benchmark::DoNotOptimize(c.Screen().Bits());
+  }
+}
+BENCHMARK(BM_DemoChartPaint)->Unit(benchmark::kMicrosecond);
+
+void RandomWalk(std::vector<double>& x, std::vector<double>& y, std::size_t n) {
+  std::mt19937 g(2);
+  std::normal_distribution<double> step(0, 1);
+  x.resize(n), y.resize(n);
+  double v = 0;
+  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i), y[i] = v += step(g);
+}
+
+void BM_RandomWalkPaint(benchmark::State& state) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  DemoChart(c);
+  std::vector<double> x, y;
+  RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
+  c.SuppressPaint(true);
+  c.SetAllocSize(1000000);
+  c.AddPolyline(x, y);
+  c.AutoRange(0, 5);
+  c.SuppressPaint(false);
+  for (auto _ : state) c.Paint();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RandomWalkPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void Cloud(std::vector<double>& x, std::vector<double>& y, std::size_t n) {
+  std::mt19937 g(3);
+  std::normal_distribution<double> d(0, 1);
+  x.resize(n), y.resize(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = d(g), y[i] = d(g);
+}
+
+void BM_MarksPaint(benchmark::State& state) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  DemoChart(c);
+  std::vector<double> x, y;
+  Cloud(x, y, static_cast<std::size_t>(state.range(0)));
+  c.SuppressPaint(true);
+  c.SetAllocSize(1000000);
+  c.AddMarks(26, x, y);
+  c.AutoRange(0, 5);
+  c.SetAvoidDuplicateMarks(state.range(1) != 0);
+  c.SuppressPaint(false);
+  for (auto _ : state) c.Paint();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MarksPaint)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
+// Appending 10^6 marks one by one and in bulk; "allocs" is the number of allocations per run.
+void BM_AddMarks(benchmark::State& state) {
+  std::vector<double> x, y;
+  Cloud(x, y, 1000000);
+  const bool bulk = state.range(0) != 0;
+  TTestHost host;
+  long long allocs = 0;
+  for (auto _ : state) {
+    TROrovi c(nullptr, &host);
+    c.SetAllocSize(1000000);
+    const long long before = Allocations.load();
+    if (bulk) {
+      c.AddMarks(26, x, y);
+    } else {
+      for (std::size_t i = 0; i < x.size(); ++i) c.AddMark(26, x[i], y[i]);
+    }
+    allocs = Allocations.load() - before;
+    benchmark::DoNotOptimize(c.DataCount());
+  }
+  state.counters["allocs"] = static_cast<double>(allocs);
+}
+BENCHMARK(BM_AddMarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with the default AllocSize of 1000: the storage still grows geometrically.
+void BM_AddMarksDefaultAllocSize(benchmark::State& state) {
+  std::vector<double> x, y;
+  Cloud(x, y, 1000000);
+  TTestHost host;
+  long long allocs = 0;
+  for (auto _ : state) {
+    TROrovi c(nullptr, &host);
+    const long long before = Allocations.load();
+    for (std::size_t i = 0; i < x.size(); ++i) c.AddMark(26, x[i], y[i]);
+    allocs = Allocations.load() - before;
+    benchmark::DoNotOptimize(c.DataCount());
+  }
+  state.counters["allocs"] = static_cast<double>(allocs);
+}
+BENCHMARK(BM_AddMarksDefaultAllocSize)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Draws the chart benchmark's three pictures with matplotlib (Agg) and runs bench/chart_bench for
+the same pictures in the same session, then prints both times and their ratio.
+
+- the demonstration chart: 417 x 305 pixels, 100 marks in two colours, two axes and a caption;
+- a random walk of 10^6 points as one line (path simplification on, matplotlib's default);
+- 10^6 marks of one shape (a filled circle).
+
+Times are medians of repeated full draws (fig.canvas.draw()), wall clock and processor time, in
+milliseconds; the chart's are the medians Google Benchmark reports for the same cases.
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+try:
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    import numpy as np
+except ImportError:
+    # Debian's python3-matplotlib belongs to the system interpreter.
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    sys.exit("compare_matplotlib: matplotlib is missing (tools/install-deps.sh bench installs it)")
+
+REPEATS = 7
+DPI = 100
+
+
+def timed_draw(fig):
+    """Median wall and processor milliseconds of a full draw of fig."""
+    walls, cpus = [], []
+    fig.canvas.draw()  # first draw builds caches, as the chart's first paint would
+    for _ in range(REPEATS):
+        w0, c0 = time.perf_counter(), time.process_time()
+        fig.canvas.draw()
+        walls.append((time.perf_counter() - w0) * 1e3)
+        cpus.append((time.process_time() - c0) * 1e3)
+    return statistics.median(walls), statistics.median(cpus)
+
+
+def figure():
+    fig = plt.figure(figsize=(417 / DPI, 305 / DPI), dpi=DPI)
+    ax = fig.add_axes([50 / 417, 40 / 305, 347 / 417, 245 / 305])
+    return fig, ax
+
+
+def demo_chart():
+    rng = np.random.default_rng(1)
+    fig, ax = figure()
+    a = rng.normal(14, 0.8, (50, 2))
+    b = rng.normal(16, 2.5, (50, 2))
+    ax.scatter(a[:, 0], a[:, 1], s=16, c="blue")
+    ax.scatter(b[:, 0], b[:, 1], s=16, c="red")
+    ax.set_title("Training Data", loc="right", fontsize=9)
+    return fig
+
+
+def random_walk():
+    rng = np.random.default_rng(2)
+    fig, ax = figure()
+    y = np.cumsum(rng.normal(0, 1, 1_000_000))
+    ax.plot(np.arange(y.size), y, color="black", linewidth=1)
+    return fig
+
+
+def marks():
+    rng = np.random.default_rng(3)
+    fig, ax = figure()
+    ax.plot(rng.normal(0, 1, 1_000_000), rng.normal(0, 1, 1_000_000), "o", markersize=2.5, color="navy")
+    return fig
+
+
+def chart_ms(bench, name):
+    out = subprocess.run([bench, f"--benchmark_filter=^{name}$", f"--benchmark_repetitions={REPEATS}",
+                          "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            f = scale[b["time_unit"]]
+            return b["real_time"] * f, b["cpu_time"] * f
+    raise RuntimeError("no median in the benchmark output")
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    bench = os.environ.get("CHART_BENCH", os.path.join(root, "build", "bench", "bench", "chart_bench"))
+    if not os.path.exists(bench):
+        sys.exit(f"compare_matplotlib: {bench} is missing (make bench builds it)")
+    cases = [
+        ("demo chart", demo_chart, "BM_DemoChartPaint", 150),
+        ("10^6-point random walk", random_walk, "BM_RandomWalkPaint/1000000", 5),
+        ("10^6 marks", marks, "BM_MarksPaint/1000000/0", 10),
+        ("10^6 marks, thinned", marks, "BM_MarksPaint/1000000/1", 10),
+    ]
+    print(f"{'case':28s} {'matplotlib ms':>22s} {'chart ms':>22s} {'ratio':>14s} target")
+    print(f"{'':28s} {'wall / cpu':>22s} {'wall / cpu':>22s} {'wall / cpu':>14s}")
+    drawn = {}
+    for title, make, name, target in cases:
+        if make not in drawn:
+            fig = make()
+            drawn[make] = timed_draw(fig)
+            plt.close(fig)
+        mw, mc = drawn[make]
+        cw, cc = chart_ms(bench, name)
+        print(f"{title:28s} {mw:10.3f} / {mc:9.3f} {cw:10.3f} / {cc:9.3f} {mw / cw:6.1f} / {mc / cc:5.1f} >= {target}x")
+
+
+if __name__ == "__main__":
+    main()
