@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace zyl {
 
@@ -28,6 +29,22 @@ namespace zyl {
 // value as nearbyint without saving and restoring the exception state, several times faster.
 [[nodiscard]] inline int Round(long double x) { return SaturateToInt(std::rint(x)); }
 [[nodiscard]] inline std::int64_t Round64(long double x) { return SaturateToInt64(std::rint(x)); }
+
+// Round for a value known to lie strictly within the int range (NaN excluded), without a library
+// call: adding and subtracting 1.5 * 2^(mantissa bits - 1) leaves the value rounded half to even
+// in the default rounding mode. For raster loops; Round gives the same result.
+[[nodiscard]] inline int RoundInRange(double x) {
+  constexpr double M = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int>((x + M) - M);
+}
+[[nodiscard]] inline int RoundInRange(long double x) {
+  constexpr long double M = 13835058055282163712.0L;  // 1.5 * 2^63 (64-bit mantissa)
+  static_assert(std::numeric_limits<long double>::digits == 64 || std::numeric_limits<long double>::digits == 53);
+  if constexpr (std::numeric_limits<long double>::digits == 53) return RoundInRange(static_cast<double>(x));
+  // Through double (exact for a whole number of this size): a direct conversion of a long double
+  // switches the x87 rounding mode twice.
+  return static_cast<int>(static_cast<double>((x + M) - M));
+}
 
 // Toward zero.
 [[nodiscard]] inline int Trunc(long double x) { return SaturateToInt(std::trunc(x)); }

@@ -87,6 +87,29 @@ def chart_ms(bench, name):
     raise RuntimeError("no median in the benchmark output")
 
 
+def response_surface():
+    """The contour plot's demo surface: 42 x 30 values drawn with Gouraud shading in the same 1000
+    colours (the 64-step blue-white-red gradient over 0.5..2.5) into a 417 x 305 figure."""
+    from matplotlib.colors import ListedColormap
+
+    rng = np.random.default_rng(4)
+    x = np.linspace(10.5, 22.0, 42)
+    y = np.linspace(9.8, 21.6, 30)
+    z = 1.5 + 0.5 * np.tanh((x[None, :] - 16) / 2 + (y[:, None] - 15) / 3) + rng.normal(0, 0.05, (30, 42))
+    # FillGradient(64, [blue, white, red]) on 1000 entries: 65 bands.
+    colors = []
+    for i in range(1, 1001):
+        k = round(round(i / 1000 * 64) * (1000 / 64))
+        seg = min(max(int((k - 1) * 2 / 1000), 0), 1)
+        t = 2 * k / 1000 - seg
+        c0, c1 = [(0, 0, 255), (255, 255, 255), (255, 0, 0)][seg:seg + 2]
+        colors.append([int(a + (b - a) * t) / 255 for a, b in zip(c0, c1)])
+    fig, ax = figure()
+    ax.pcolormesh(x, y, z, shading="gouraud", cmap=ListedColormap(colors), vmin=0.5, vmax=2.5)
+    ax.set_title("MemBL Response", loc="right", fontsize=9)
+    return fig
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     bench = os.environ.get("CHART_BENCH", os.path.join(root, "build", "bench", "bench", "chart_bench"))
@@ -109,6 +132,18 @@ def main():
         mw, mc = drawn[make]
         cw, cc = chart_ms(bench, name)
         print(f"{title:28s} {mw:10.3f} / {mc:9.3f} {cw:10.3f} / {cc:9.3f} {mw / cw:6.1f} / {mc / cc:5.1f} >= {target}x")
+
+    # The contour plot: a whole refresh (estimation by the learner included) and the surface pass
+    # alone against matplotlib drawing the same surface.
+    contour = os.environ.get("CONTOUR_BENCH", os.path.join(root, "build", "bench", "bench", "contour_bench"))
+    if os.path.exists(contour):
+        fig = response_surface()
+        mw, mc = timed_draw(fig)
+        plt.close(fig)
+        for title, name in (("contour: demo refresh", "BM_ContourDemoRefresh"),
+                            ("contour: surface pass", "BM_ContourSurfacePass")):
+            cw, cc = chart_ms(contour, name)
+            print(f"{title:28s} {mw:10.3f} / {mc:9.3f} {cw:10.3f} / {cc:9.3f} {mw / cw:6.1f} / {mc / cc:5.1f} >= 50x")
 
 
 if __name__ == "__main__":

@@ -11,43 +11,7 @@
 
 namespace zyl::contour {
 
-// ---- mapping ------------------------------------------------------------------------------------
-
-long double TAxisMap::Real(double v) const {
-  if (!Log) return k * v + d;
-  if (v > 1e-100) return k * std::log(static_cast<long double>(v)) + d;
-  return LogFloor;
-}
-
-int TAxisMap::Pixel(double v) const {
-  constexpr long double Limit = 2147483647.0L;
-  return Round(std::clamp(Real(v), -Limit, Limit));  // NaN passes the clamp and rounds to 0
-}
-
-namespace {
-
-int Shifted(int Pixel, int Margin) {
-  const long long p = static_cast<long long>(Pixel) - Margin;
-  return static_cast<int>(std::clamp<long long>(p, INT_MIN, INT_MAX));
-}
-
-int Clip(int p, int Size) { return std::clamp(p, 0, Size - 1); }
-
-}  // namespace
-
-int TPlotMapping::Column(double x) const { return Shifted(X.Pixel(x), MarginLeft); }
-int TPlotMapping::Row(double y) const { return Shifted(Y.Pixel(y), MarginTop); }
-int TPlotMapping::ClipColumn(double x) const { return Clip(Column(x), Width); }
-int TPlotMapping::ClipRow(double y) const { return Clip(Row(y), Height); }
-
 // ---- colour mappings ----------------------------------------------------------------------------
-
-int SurfaceColorIndex(double z, double Lo, double Hi, int S) {
-  if (!(z > Lo)) return 1;
-  double q = (z - Lo) / (Hi - Lo) * S;
-  if (q > S) q = S;
-  return Round(q);
-}
 
 int CellColorIndex(double z, double Lo, double Hi, int S) {
   if (!(z >= Lo)) return 0;
@@ -66,15 +30,24 @@ namespace {
 // pixels carry the red, green and blue bytes of the entry as they stand.
 class TPalette {
 public:
-  explicit TPalette(std::span<const TColor> Colors) : FPixels(Colors.size() + 1) {
+  explicit TPalette(std::span<const TColor> Colors) : FColors(Colors), FPixels(Colors.size() + 1) {
     for (std::size_t k = 0; k < Colors.size(); ++k) FPixels[k + 1] = ColorToPixel(Colors[k] & 0xFFFFFFu);
     FPixels[0] = FPixels[1];
+    FRunEnd.resize(FPixels.size());
+    for (std::size_t k = FPixels.size(); k-- > 0;)
+      FRunEnd[k] = k + 1 < FPixels.size() && FPixels[k + 1] == FPixels[k] ? FRunEnd[k + 1] : static_cast<int>(k);
   }
-  [[nodiscard]] int Size() const { return static_cast<int>(FPixels.size()) - 1; }
+  // Whether entries k1..k2 (k1 <= k2) all have one pixel value.
+  [[nodiscard]] bool OneRun(int k1, int k2) const { return FRunEnd[static_cast<std::size_t>(std::max(k1, 0))] >= k2; }
+  [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
   [[nodiscard]] std::uint32_t operator[](int k) const { return FPixels[static_cast<std::size_t>(std::max(k, 0))]; }
+  // The entry itself (held within 1..Size).
+  [[nodiscard]] TColor Color(int k) const { return FColors[static_cast<std::size_t>(std::clamp(k, 1, Size()) - 1)]; }
 
 private:
+  std::span<const TColor> FColors;
   std::vector<std::uint32_t> FPixels;
+  std::vector<int> FRunEnd;  // last entry of the run of equal pixels that entry k belongs to
 };
 
 // Columns c1..c2 of rows r1..r2 (all inside the bitmap); nothing when either range is reversed.
@@ -149,69 +122,131 @@ private:
 
 // ---- the surface pass ---------------------------------------------------------------------------
 
+// The pixel layout of one cell along one axis. It is the same for every cell of a column (x) or
+// of a row (y), so it is laid out once per pass.
+struct TAxisCell {
+  int p1 = 0, p2 = 0;  // clipped pixels of the cell's origin and of origin + size
+  int n = 1;           // sub-steps: min(N, |p1 - p2|), at least 1
+  int lo = 0, hi = -1; // span of pixels covered by the sub-steps (empty when lo > hi)
+  std::size_t at = 0;  // where the span's owners start
+};
+
+class TAxisCells {
+public:
+  // Cells k = 1..Count with origin Coord(k) - Size / 2. Sub-step s covers the pixels from
+  // Pixel(origin + Size / n * s) to Pixel(that + Size / n), or the other way round when Reversed
+  // (rows grow downwards while y grows upwards); each pixel of a cell's span is owned by the last
+  // sub-step covering it (-1 none).
+  template <class FCoord, class FPixel>
+  TAxisCells(int Count, double Size, int N, bool Reversed, FCoord Coord, FPixel Pixel)
+      : FCells(static_cast<std::size_t>(Count) + 1) {
+    std::vector<int> first(static_cast<std::size_t>(N)), last(static_cast<std::size_t>(N));
+    for (int k = 1; k <= Count; ++k) {
+      TAxisCell& c = FCells[static_cast<std::size_t>(k)];
+      const double o = Coord(k) - Size / 2;
+      c.p1 = Pixel(o);
+      c.p2 = Pixel(o + Size);
+      c.n = std::max(1, std::min(N, std::abs(c.p1 - c.p2)));
+      const double step = Size / c.n;
+      c.lo = INT_MAX;
+      c.hi = INT_MIN;
+      for (int s = 0; s < c.n; ++s) {
+        const double e = o + step * s;
+        int a = Pixel(e), b = Pixel(e + step);
+        if (Reversed) std::swap(a, b);
+        first[s] = a, last[s] = b;
+        if (a > b) continue;
+        c.lo = std::min(c.lo, a);
+        c.hi = std::max(c.hi, b);
+      }
+      if (c.lo > c.hi) {
+        c.lo = 0, c.hi = -1;
+        continue;
+      }
+      c.at = FOwners.size();
+      FOwners.resize(c.at + static_cast<std::size_t>(c.hi - c.lo) + 1, -1);
+      int* owner = FOwners.data() + c.at - c.lo;
+      for (int s = 0; s < c.n; ++s)
+        if (first[s] <= last[s]) std::fill(owner + first[s], owner + last[s] + 1, s);
+    }
+  }
+  [[nodiscard]] const TAxisCell& operator[](int k) const { return FCells[static_cast<std::size_t>(k)]; }
+  [[nodiscard]] const int* Owners(const TAxisCell& c) const { return FOwners.data() + c.at; }
+
+private:
+  std::vector<TAxisCell> FCells;
+  std::vector<int> FOwners;
+};
+
 class TSurfacePainter {
 public:
   TSurfacePainter(TBitmap& b, const TPlotMapping& m, const TPivotGrid& g, const TSurfaceStyle& s)
       : FB(b), FM(m), FStyle(s), FPal(s.Colors), FLevels(s.IsoLow, s.IsoHigh, s.IsoDist),
         FN(SubSteps(g.NX)) {
-    FColOwner.resize(static_cast<std::size_t>(m.Width));
-    FRowOwner.resize(static_cast<std::size_t>(m.Height));
     FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
-    FLeft.resize(static_cast<std::size_t>(FN));
-    FRight.resize(static_cast<std::size_t>(FN));
-    FBottom.resize(static_cast<std::size_t>(FN));
-    FTop.resize(static_cast<std::size_t>(FN));
-    FMaxDots = 4LL * (m.Width + m.Height) + 64;
+    FLo = s.IsoLow;
+    FInvRange = 1.0 / (s.IsoHigh - s.IsoLow);
+    FS = FPal.Size();
+    FSafeTop = FS - 0.5 - 1e-6 * FS;
   }
 
   [[nodiscard]] std::uint32_t CellPixel(int k) const { return FPal[k]; }
+  // SurfaceColorIndex, with the division by the iso range replaced by a multiplication where
+  // that cannot change the result: the two quotients differ by a few units in the last place,
+  // so unless q lies within 1e-13 q of a half or of the top entry both round alike. The rare
+  // others take the exact route.
   [[nodiscard]] int SurfaceIndex(double z) const {
+    if (z > FLo) {
+      const double q = (z - FLo) * FInvRange * FS;
+      if (q >= 0 && q < FSafeTop) {
+        const int k = RoundInRange(q);
+        if (std::fabs(std::fabs(q - k) - 0.5) > q * 1e-13) return k;
+      }
+    }
     return SurfaceColorIndex(z, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size());
   }
 
   // Bilinear colour surface of one cell, sampled at the lower-left corner of each of nx x ny
   // sub-cells. Sub-cells share border pixels and the later one wins (x outer, y inner), so the
   // cell is composed directly: each column belongs to the last sub-column covering it, each row
-  // to the last sub-row, and every pixel is written once.
-  void Surface(const TCell& c) {
-    const int ka = SurfaceIndex(c.A);
-    if (ka == SurfaceIndex(c.B) && ka == SurfaceIndex(c.C) && ka == SurfaceIndex(c.D)) {
-      FillCell(FB, FM, c.X0, c.Y0, c.X0 + c.dX, c.Y0 + c.dY, FPal[ka]);
+  // to the last sub-row (both laid out once per column and row of cells), and every pixel is
+  // written once.
+  void Surface(const TAxisCells& Xs, int i, const TAxisCells& Ys, int j, const TCell& c) {
+    const TAxisCell& cx = Xs[i];
+    const TAxisCell& cy = Ys[j];
+    // Four corners of one colour (not necessarily one entry: a banded gradient repeats colours)
+    // make one fill.
+    const TColor ca = FPal.Color(SurfaceIndex(c.A));
+    if (ca == FPal.Color(SurfaceIndex(c.B)) && ca == FPal.Color(SurfaceIndex(c.C)) &&
+        ca == FPal.Color(SurfaceIndex(c.D))) {
+      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[SurfaceIndex(c.A)]);
       return;
     }
-    const int p1x = FM.ClipColumn(c.X0), p2x = FM.ClipColumn(c.X0 + c.dX);
-    const int p1y = FM.ClipRow(c.Y0), p2y = FM.ClipRow(c.Y0 + c.dY);
-    const int nx = std::max(1, std::min(FN, std::abs(p1x - p2x)));
-    const int ny = std::max(1, std::min(FN, std::abs(p1y - p2y)));
-    const double sx = c.dX / nx, sy = c.dY / ny;
-    for (int u = 0; u < nx; ++u) {
-      const double xs = c.X0 + sx * u;
-      FLeft[u] = FM.ClipColumn(xs);
-      FRight[u] = FM.ClipColumn(xs + sx);
-    }
-    for (int v = 0; v < ny; ++v) {
-      const double ys = c.Y0 + sy * v;
-      FBottom[v] = FM.ClipRow(ys);
-      FTop[v] = FM.ClipRow(ys + sy);
-    }
+    const int nx = cx.n, ny = cy.n;
     const double da = (c.D - c.A) / nx, db = (c.C - c.B) / nx;
     for (int u = 0; u < nx; ++u) {
       const double zb = c.A + da * u, zt = c.B + db * u;
       const double dz = (zt - zb) / ny;
       std::uint32_t* sub = &FSub[static_cast<std::size_t>(u * ny)];
+      // z is monotone along a sub-column and so is its entry: when the first and the last
+      // sub-cell lie in one run of equal colours, so do all between.
+      const int k0 = SurfaceIndex(zb), k1 = SurfaceIndex(zb + dz * (ny - 1));
+      if (FPal.OneRun(std::min(k0, k1), std::max(k0, k1))) {
+        std::fill(sub, sub + ny, FPal[k0]);
+        continue;
+      }
       for (int v = 0; v < ny; ++v) sub[v] = FPal[SurfaceIndex(zb + dz * v)];
     }
-    int c1 = 0, c2 = -1, r1 = 0, r2 = -1;
-    Owners(FLeft, FRight, nx, FColOwner, c1, c2);
-    Owners(FTop, FBottom, ny, FRowOwner, r1, r2);
-    if (c1 > c2 || r1 > r2) return;
-    for (int r = r1; r <= r2; ++r) {
-      const int v = FRowOwner[r];
+    const int* colOwner = Xs.Owners(cx);
+    const int* rowOwner = Ys.Owners(cy);
+    for (int r = cy.lo; r <= cy.hi; ++r) {
+      const int v = rowOwner[r - cy.lo];
       if (v < 0) continue;
       std::uint32_t* row = FB.ScanLine(r);
-      for (int col = c1; col <= c2; ++col) {
-        const int u = FColOwner[col];
-        if (u >= 0) row[col] = FSub[static_cast<std::size_t>(u * ny + v)];
+      const std::uint32_t* sub = &FSub[static_cast<std::size_t>(v)];
+      for (int col = cx.lo; col <= cx.hi; ++col) {
+        const int u = colOwner[col - cx.lo];
+        if (u >= 0) row[col] = sub[u * ny];
       }
     }
   }
@@ -219,50 +254,36 @@ public:
   // Dots where the iso levels cross N vertical and N + 1 horizontal scan lines of one cell.
   void Dots(const TCell& c) {
     if (FLevels.Empty()) return;
+    // The dots of a scan line lie within the cell: more than two levels per pixel of the cell's
+    // extent along the line are thinned evenly, so absurdly fine level spacings cannot stall
+    // the pass.
+    const long long rows = 2LL * std::abs(FM.ClipRow(c.Y0) - FM.ClipRow(c.Y0 + c.dY)) + 4;
+    const long long cols = 2LL * std::abs(FM.ClipColumn(c.X0) - FM.ClipColumn(c.X0 + c.dX)) + 4;
     for (int u = 0; u < FN; ++u) {
       const double zb = c.A + (c.D - c.A) / FN * u, zt = c.B + (c.C - c.B) / FN * u;
       const int col = FM.ClipColumn(c.X0 + c.dX / FN * u);
-      ScanLine(zb, zt, [&](double L) {
+      ScanLine(zb, zt, rows, [&](double L) {
         return std::pair{col, FM.ClipRow(c.Y0 + (L - zb) / (zt - zb) * c.dY)};
       });
     }
     for (int v = 0; v <= FN; ++v) {
       const double zl = c.A + (c.B - c.A) / FN * v, zr = c.D + (c.C - c.D) / FN * v;
       const int row = FM.ClipRow(c.Y0 + c.dY / FN * v);
-      ScanLine(zl, zr, [&](double L) {
+      ScanLine(zl, zr, cols, [&](double L) {
         return std::pair{FM.ClipColumn(c.X0 + (L - zl) / (zr - zl) * c.dX), row};
       });
     }
   }
 
 private:
-  // Owner[p] for p = p1..p2 (the span of all non-empty ranges First[s]..Last[s], s < n): the
-  // last s whose range covers p, or -1.
-  static void Owners(const std::vector<int>& First, const std::vector<int>& Last, int n,
-                     std::vector<int>& Owner, int& p1, int& p2) {
-    p1 = INT_MAX;
-    p2 = INT_MIN;
-    for (int s = 0; s < n; ++s) {
-      if (Last[s] < First[s]) continue;
-      p1 = std::min(p1, First[s]);
-      p2 = std::max(p2, Last[s]);
-    }
-    if (p1 > p2) return;
-    std::fill(Owner.begin() + p1, Owner.begin() + p2 + 1, -1);
-    for (int s = 0; s < n; ++s)
-      if (Last[s] >= First[s]) std::fill(Owner.begin() + First[s], Owner.begin() + Last[s] + 1, s);
-  }
-
-  // One dot per level strictly between z1 and z2, at the position Where(L). A line crossing
-  // more levels than the plot has pixels along both sides draws an evenly thinned subset, so
-  // absurdly fine level spacings cannot stall the pass.
+  // One dot per level strictly between z1 and z2 (at most about MaxDots), at Where(L).
   template <class F>
-  void ScanLine(double z1, double z2, F Where) {
+  void ScanLine(double z1, double z2, long long MaxDots, F Where) {
     if (std::isnan(z1) || std::isnan(z2) || z1 == z2) return;
     long long k1 = 0, k2 = 0;
     FLevels.Between(std::min(z1, z2), std::max(z1, z2), k1, k2);
     if (k1 > k2) return;
-    const long long stride = (k2 - k1) / FMaxDots + 1;
+    const long long stride = (k2 - k1) / MaxDots + 1;
     const bool mono = FStyle.Mode == TContourPlotMode::cpmMonoDots;
     for (long long k = k1; k <= k2; k += stride) {
       const double L = FLevels.Level(k);
@@ -278,10 +299,8 @@ private:
   TPalette FPal;
   TLevels FLevels;
   int FN;
-  long long FMaxDots;
-  std::vector<int> FColOwner, FRowOwner;
-  std::vector<std::uint32_t> FSub;
-  std::vector<int> FLeft, FRight, FBottom, FTop;
+  double FLo, FInvRange, FS, FSafeTop;
+  std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, column by column
 };
 
 int Percent(int Base, int i, int n) { return Base + Round(15.0 * i / n); }
@@ -300,7 +319,15 @@ void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Gri
   const bool transparent = mode == TContourPlotMode::cpmColorSurfNoIpTransp;
   const bool dots = mode == TContourPlotMode::cpmDots || mode == TContourPlotMode::cpmMonoDots;
   std::optional<TSurfacePainter> painter;
-  if (draw) painter.emplace(Bitmap, Map, Grid, Style);
+  std::optional<TAxisCells> xs, ys;
+  if (draw) {
+    painter.emplace(Bitmap, Map, Grid, Style);
+    if (mode == TContourPlotMode::cpmColorSurface) {
+      const int N = SubSteps(Grid.NX);
+      xs.emplace(Grid.NX, dx, N, false, [&](int i) { return Grid.X(i); }, [&](double v) { return Map.ClipColumn(v); });
+      ys.emplace(Grid.NY, dy, N, true, [&](int j) { return Grid.Y(j); }, [&](double v) { return Map.ClipRow(v); });
+    }
+  }
   const int S = static_cast<int>(Style.Colors.size());
   for (int i = 1; i <= Grid.NX; ++i) {
     if (i % s == 0 && Progress) Progress(Percent(70, i, Grid.NX));
@@ -319,7 +346,7 @@ void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Gri
       const TCell c{CornerValue(Grid, i, j, NbA), CornerValue(Grid, i, j, NbB),
                     CornerValue(Grid, i, j, NbC), CornerValue(Grid, i, j, NbD),
                     x - dx / 2, y - dy / 2, dx, dy};
-      if (dots) painter->Dots(c); else painter->Surface(c);
+      if (dots) painter->Dots(c); else painter->Surface(*xs, i, *ys, j, c);
     }
   }
 }

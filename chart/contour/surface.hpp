@@ -7,11 +7,15 @@
 // the plot bitmap is moved to the nearest border pixel, never dropped.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
+#include "base/rounding.hpp"
 #include "platform/bitmap.hpp"
 
 namespace zyl {
@@ -53,9 +57,18 @@ struct TAxisMap {
   int LogFloor = 0;  // the pixel of a value <= 1e-100 on a logarithmic axis
 
   // The control pixel of world value v.
-  [[nodiscard]] int Pixel(double v) const;
-  // The same before rounding (NaN stays NaN), for spacing estimates.
-  [[nodiscard]] long double Real(double v) const;
+  [[nodiscard]] int Pixel(double v) const {
+    constexpr long double Limit = 2147483647.0L;
+    const long double r = Real(v);
+    if (r > -Limit && r < Limit) return RoundInRange(r);
+    return r >= Limit ? INT_MAX : r <= -Limit ? -INT_MAX : 0;  // clamped; NaN gives 0
+  }
+  // The same before rounding (NaN stays NaN).
+  [[nodiscard]] long double Real(double v) const {
+    if (!Log) return k * v + d;
+    if (v > 1e-100) return k * std::log(static_cast<long double>(v)) + d;
+    return LogFloor;
+  }
 };
 
 // The mapping of layer 1 onto the plot bitmap: control pixels minus the margins.
@@ -67,18 +80,29 @@ struct TPlotMapping {
   int Height = 0;
 
   // Plot-bitmap column / row of a world value, not clipped (saturating at the int range).
-  [[nodiscard]] int Column(double x) const;
-  [[nodiscard]] int Row(double y) const;
+  [[nodiscard]] int Column(double x) const { return Shifted(X.Pixel(x), MarginLeft); }
+  [[nodiscard]] int Row(double y) const { return Shifted(Y.Pixel(y), MarginTop); }
   // The same, moved into 0..Width-1 / 0..Height-1 (the nearest border pixel).
-  [[nodiscard]] int ClipColumn(double x) const;
-  [[nodiscard]] int ClipRow(double y) const;
+  [[nodiscard]] int ClipColumn(double x) const { return std::clamp(Column(x), 0, Width - 1); }
+  [[nodiscard]] int ClipRow(double y) const { return std::clamp(Row(y), 0, Height - 1); }
+
+private:
+  static int Shifted(int Pixel, int Margin) {
+    const long long p = static_cast<long long>(Pixel) - Margin;
+    return static_cast<int>(std::clamp<long long>(p, INT_MIN, INT_MAX));
+  }
 };
 
 // The three colour mappings of a value onto entries 1..S of a colour array spanning Lo..Hi.
 // Results are raw entry numbers: an entry below 1 reads entry 1, as TColorArray does.
 //
 // Surface colour (strict test): z > Lo gives round(min((z - Lo) / (Hi - Lo) * S, S)), else 1.
-[[nodiscard]] int SurfaceColorIndex(double z, double Lo, double Hi, int S);
+[[nodiscard]] inline int SurfaceColorIndex(double z, double Lo, double Hi, int S) {
+  if (!(z > Lo)) return 1;
+  double q = (z - Lo) / (Hi - Lo) * S;
+  if (q > S) q = S;
+  return q >= 0 ? RoundInRange(q) : Round(q);  // only a reversed or broken iso range goes below 0
+}
 // Cell colour (non-strict test): z >= Lo gives min(round((z - Lo) / (Hi - Lo) * S), S), else 0
 // (0 = below the iso range: not painted by the transparent flat mode).
 [[nodiscard]] int CellColorIndex(double z, double Lo, double Hi, int S);

@@ -109,9 +109,9 @@ struct TRef {
     return 1;
   }
   void Surface(double A, double B, double C, double D, double X0, double Y0, double dX, double dY, int N) {
-    const long long ka = SurfaceK(A);
-    if (ka == SurfaceK(B) && ka == SurfaceK(C) && ka == SurfaceK(D))
-      return Fill(X0, Y0, X0 + dX, Y0 + dY, Entry(ka));
+    const std::uint32_t ca = Entry(SurfaceK(A));
+    if (ca == Entry(SurfaceK(B)) && ca == Entry(SurfaceK(C)) && ca == Entry(SurfaceK(D)))
+      return Fill(X0, Y0, X0 + dX, Y0 + dY, ca);
     const int nx = std::max(1, std::min(N, std::abs(Cx(X0) - Cx(X0 + dX))));
     const int ny = std::max(1, std::min(N, std::abs(Cy(Y0) - Cy(Y0 + dY))));
     for (int u = 0; u < nx; ++u) {
@@ -274,7 +274,11 @@ std::vector<TCase> Cases() {
 }
 
 TEST(ContourSurface, PassesMatchPerSubCellReference) {
-  const auto colors = Rainbow(97);
+  // Every entry its own colour, and a banded gradient whose neighbouring entries share colours
+  // (cells whose corners differ in entry but not in colour are one fill).
+  for (int steps : {0, 6}) {
+  auto colors = Rainbow(97);
+  colors->FillGradient(steps, {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0xF0F0F0});
   TColorArray maskColors;
   maskColors.SetSize(255);
   maskColors.FillGradient(0, {0x000000, 0xFF0000, 0x008000, 0x0000FF});
@@ -295,6 +299,7 @@ TEST(ContourSurface, PassesMatchPerSubCellReference) {
     ASSERT_EQ(FirstDifference(got, want), "");
     EXPECT_EQ(progress.size(), static_cast<std::size_t>(2 * k.NX));
     EXPECT_EQ(progress.back(), 100);
+  }
   }
 }
 
