@@ -319,6 +319,9 @@ TEST(DemoProgram, SnapshotWithoutADisplay) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(QImage(file).size(), QSize(865, 374));
 
+  // A negative k is typed like any other (the learner then keeps 1).
+  EXPECT_EQ(std::get<0>(run({"--snapshot", file, "--k", "-3"})), 0);
+
   const auto [noDisplay, out2, err2] = run({});
   EXPECT_EQ(noDisplay, 1);
   EXPECT_EQ(std::count(err2.begin(), err2.end(), '\n'), 1) << err2;
