@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 
 namespace zyl {
 namespace {
@@ -56,7 +57,11 @@ std::optional<int> ParseDemoArgs(int argc, const char* const* argv, TDemoOptions
 void ApplyDemoSteps(TFrmMain& Window, const TDemoOptions& Options) {
   for (int n = 0; n < Options.NewData; ++n) Window.SButNewData()->click();
   if (Options.K) {
-    Window.NIOk().SetText(std::to_string(*Options.K));
+    const std::string text = std::to_string(*Options.K);
+    Window.NIOk().SetText(text);
+    // Integers always pass the box's syntax; should one not, the picture would silently show
+    // the old k.
+    if (Window.NIOk().Text() != text) throw std::runtime_error("the k box refuses \"" + text + "\"");
     Window.NIOkChange();
   }
   if (Options.Model) {

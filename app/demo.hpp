@@ -23,7 +23,8 @@ struct TDemoOptions {
                                                std::ostream& out, std::ostream& err);
 
 // On a shown window: Options.NewData clicks of "New Data", then k typed into the k box, then the
-// model chosen from the list, each through the window's own handlers.
+// model chosen from the list, each through the window's own handlers. Raises
+// std::runtime_error when the k box does not take the text of K.
 void ApplyDemoSteps(TFrmMain& Window, const TDemoOptions& Options);
 
 // Shows the window on the current (offscreen) platform, applies the steps and writes the client

@@ -188,6 +188,7 @@ TEST_F(Window, FirstShowPlotsTheSetAndItsSurface) {
     ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%lf", &i, &j, &x, &y, &z), 5) << line;
     ASSERT_EQ(plot().ZGrid().Entry(i, j), z) << line;
     ASSERT_TRUE(z == 1.0 || z == 2.0) << line;  // k = 1, "Average": the nearest point's class
+    ASSERT_EQ(plot().MaskGrid().GetCell(i, j), 0) << line;  // the handler leaves every mask alone
     ++count;
   }
   EXPECT_EQ(count, 1260);
@@ -317,6 +318,9 @@ TEST(DemoProgram, SnapshotWithoutADisplay) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "");
   EXPECT_EQ(QImage(file).size(), QSize(865, 374));
+
+  // A negative k is typed like any other (the learner then keeps 1).
+  EXPECT_EQ(std::get<0>(run({"--snapshot", file, "--k", "-3"})), 0);
 
   const auto [noDisplay, out2, err2] = run({});
   EXPECT_EQ(noDisplay, 1);
