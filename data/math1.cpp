@@ -82,8 +82,10 @@ void RoundTickRange(int n, long double& First, long double& Step, std::uint16_t&
   const long double d = Lo < Hi ? 1.0L : -1.0L;
   if (n < 0) n = -n;
   if (n == 0) {  // integer mode
-    Step = 1;
-    First = std::trunc(Lo) - 1;
+    // Unit steps in the axis direction; a reversed axis counts down from its start (a step of
+    // +1 there would run away from the axis and never reach its other end).
+    Step = d;
+    First = std::trunc(Lo) - d;
     Sub = std::fabs(Hi - Lo) > 10 ? 1 : 5;
   } else {
     long double g = std::log10(std::fabs(Hi - Lo) / n);

@@ -33,8 +33,11 @@ struct TBytes {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zyl;
   TBytes in{data, size};
-  const int cols = 1 + in.Byte() % 4;
-  const int rows = 1 + (in.Byte() | in.Byte() << 8) % 300;  // past the search's opening selection
+  // Tables of up to 64 rows, or with the shape byte's top bit up to 300 rows, past the search's
+  // opening selection: large tables cost many times more, so only inputs that ask get them.
+  const std::uint8_t shape = in.Byte();
+  const int cols = 1 + shape % 4;
+  const int rows = 1 + ((shape & 0x80) != 0 ? (in.Byte() | in.Byte() << 8) % 300 : in.Byte() % 64);
   TMemBasedLearner l;
   l.TrainData().Resize(cols, rows);
   for (int c = 1; c <= cols; ++c) {

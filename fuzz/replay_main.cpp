@@ -2,6 +2,7 @@
 // folders (or the files) named on the command line goes once through LLVMFuzzerTestOneInput, in
 // name order, after the empty input. A fault found once stays found: its input is kept in the
 // corpus and a sanitizer report or trap fails the test. A missing folder is an empty corpus.
+// As in `make fuzz`, a single allocation of more than 1 GiB is a fault.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The tick generator and the label formatters on arbitrary axis descriptions: every run ends,
 // stays within its bounds, and numeric labels keep to 14 characters.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   a.LabelType = static_cast<TFigType>(data[17] % 5);
   a.DecPlaces = data[18] % 16 - 3;  // -3..12
   a.MinTicks = data[19] % 12;       // 0, 1 and the clamped range, and a little beyond
+  // Integer steps (MinTicks 0) make a tick per unit, up to MaxTicksPerSeries in each series.
+  // Such runs take thousands of times longer than any other, so only inputs that ask for them
+  // (flag 8) keep numeric spans beyond 200 units; the others are cut to that.
+  const bool wide = (data[16] & 8) != 0;
+  if (a.MinTicks == 0 && !wide && a.LabelType != TFigType::ftDateTime && std::fabs(a.RangeHigh - a.RangeLow) > 200)
+    a.RangeHigh = a.RangeLow + std::copysign(200.0, a.RangeHigh - a.RangeLow);
   a.DateFormat.TimeFormat = static_cast<TTimeFormat>(data[20] % 3);
   a.DateFormat.YearLength = static_cast<TYearLength>(data[20] / 3 % 3);
   a.DateFormat.DateOrder = static_cast<TDateOrder>(data[21] % 3);
@@ -33,6 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.TickList.size() > static_cast<std::size_t>(MaxTickList)) std::abort();
   if (run.Ticks.size() > 2u * MaxTicksPerSeries) std::abort();
   if (!run.Message.empty() && !run.Ticks.empty()) std::abort();
+  // Every tick lies on the axis, give or take a thousandth of a step (up to the span, or 1 for
+  // integer steps), where the ends are finite and moderate enough for such a margin to exceed
+  // rounding. The first main tick of a linear run is made whatever its place (integer steps on
+  // a span without an integer put it past the end).
+  const double lo = std::min(a.RangeLow, a.RangeHigh), hi = std::max(a.RangeLow, a.RangeHigh);
+  if (std::isfinite(lo) && std::isfinite(hi) && std::max(-lo, hi) < 1e12 && hi - lo > 1e-6) {
+    const double margin = 0.002 * std::max(hi - lo, 1.0);
+    bool first = run.Family == TTickFamily::tkLinear;
+    for (const TTick& t : run.Ticks) {
+      if (first && t.IsMain) {
+        first = false;
+        continue;
+      }
+      if (!(t.Value >= lo - margin && t.Value <= hi + margin)) std::abort();
+    }
+  }
   const bool numeric = run.Family == TTickFamily::tkLinear || run.Family == TTickFamily::tkLogarithmic;
   for (const TTick& t : run.Ticks) {
     if (numeric && a.LabelType == TFigType::ftNum && a.ScaleInscript.empty() && t.Label.size() > 14)

@@ -194,8 +194,14 @@ struct ExpParts {
 ExpParts SplitExponential(int Digits, long double X) {
   const int n = std::clamp(Digits, 2, 18);
   std::array<char, 64> buf{};
+  // A value that is a double (every tick value, most stored values) goes through the double
+  // conversion: the same correctly rounded digits, without the extended conversion's cost, which
+  // grows with the exponent.
+  const auto d = static_cast<double>(X);
   const auto res =
-      std::to_chars(buf.data(), buf.data() + buf.size(), X, std::chars_format::scientific, n - 1);
+      static_cast<long double>(d) == X
+          ? std::to_chars(buf.data(), buf.data() + buf.size(), d, std::chars_format::scientific, n - 1)
+          : std::to_chars(buf.data(), buf.data() + buf.size(), X, std::chars_format::scientific, n - 1);
   std::string_view t(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
   ExpParts p{' ', {}, '+', {}};
   if (t.front() == '-') {

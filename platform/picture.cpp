@@ -3,6 +3,7 @@
 // reader checks sizes against the bytes it was given before it touches them.
 #include "platform/picture.hpp"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -206,8 +207,28 @@ bool LoadJpeg(std::span<const std::uint8_t> Data, TBitmap& Bitmap) {
 
 // ---- PNG -------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether every chunk up to IEND (or the end of the data) fits in the data. libpng allocates a
+// chunk's buffer at the length the chunk declares before reading it: a file of a few bytes that
+// declares a 2 GB text chunk would otherwise cost 2 GB.
+bool PngChunksFit(std::span<const std::uint8_t> d) {
+  std::size_t at = 8;  // past the signature
+  while (d.size() - at >= 8) {
+    const std::uint32_t length = static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |
+                                 static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
+    if (length > d.size() - at - 8) return false;
+    if (std::memcmp(d.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 8 + std::size_t{length} + std::min<std::size_t>(4, d.size() - at - 8 - length);  // the CRC
+  }
+  return true;
+}
+
+}  // namespace
+
 // Transparent pixels are shown over white.
 bool LoadPng(std::span<const std::uint8_t> Data, TBitmap& Bitmap) {
+  if (Data.size() < 8 || !PngChunksFit(Data)) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

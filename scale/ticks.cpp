@@ -49,8 +49,9 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   const long double ShortStep = Step / Sub;
   const long double d = a.RangeHigh > a.RangeLow ? 1 : -1;
   const long double Hi = a.RangeHigh, Lo = a.RangeLow;
-  const long double intervals = std::fabs((Hi - Lo) / Step);
-  if (intervals < 1000) run.Ticks.reserve(static_cast<std::size_t>(intervals * (a.ShortTicks ? Sub + 1 : 1)) + 4);
+  // Room for both series at once, up to their bound (a wide range with integer steps).
+  const long double ticks = std::fabs((Hi - Lo) / Step) * (a.ShortTicks ? Sub + 1 : 1);
+  run.Ticks.reserve(static_cast<std::size_t>(ticks < 2 * MaxTicksPerSeries ? ticks : 2 * MaxTicksPerSeries) + 4);
   TRunBuilder b(run);
 
   if (a.ShortTicks) {
@@ -65,6 +66,10 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   const long double span = static_cast<long double>(a.RangeHigh) - a.RangeLow;
   const bool labels = a.LabelType != TFigType::ftNoFigs;
   const int D = labels ? AutoDecPlaces(a.DecPlaces, a.RangeHigh, a.RangeLow) : 0;
+  // Where the step is lost in rounding (integer steps far from zero) the same value comes many
+  // times in a row; its number is written once.
+  double numbered = 0.0;
+  std::string number;
   for (int j = 0; j < MaxTicksPerSeries; ++j) {
     const auto generated = static_cast<double>(First + j * Step);
     if (j > 0 && !(0.001L * std::fabs(Step) >= d * (generated - Hi))) break;
@@ -73,14 +78,18 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
     t.Counter = j + 1;
     if (!labels) continue;
     t.HasLabel = true;
-    if (snap) {
-      t.Value = 0.0;
-      t.Label = std::fabs(span) <= 100000 ? FormatTickNumber(1, D, 0) : (D != 0 ? "0.0" : "0");
-    } else {
-      t.Label = FormatTickNumber(1, D, t.Value);
+    if (snap) t.Value = 0.0;
+    if (j == 0 || generated != numbered) {
+      numbered = generated;
+      if (snap) {
+        number = std::fabs(span) <= 100000 ? FormatTickNumber(1, D, 0) : (D != 0 ? "0.0" : "0");
+      } else {
+        number = FormatTickNumber(1, D, t.Value);
+      }
+      CutLabel(number);
+      if (a.DecPlaces == 0 && std::fabs(t.Value - std::nearbyint(t.Value)) > 1e-6) number.clear();
     }
-    CutLabel(t.Label);
-    if (a.DecPlaces == 0 && std::fabs(t.Value - std::nearbyint(t.Value)) > 1e-6) t.Label.clear();
+    t.Label = number;
     FinishLabel(a, t);
   }
 }
@@ -234,11 +243,12 @@ int AutoDecPlacesLog(int P, long double A, long double B) {
 }
 
 std::string FormatTickNumber(int Width, int Decimals, long double X) {
-  // Axis labels are nearly always short fixed-point numbers: written on the stack. Everything
-  // else (exponential, wide fields, huge or non-finite values) goes to the field formatter,
-  // which gives the same text for these.
-  if (Width <= 1 && Decimals >= 0 && Decimals <= 18 && std::fabs(X) < 1e18L) {
-    char buf[48];
+  // Axis labels are fixed-point numbers of double tick values: written on the stack, whose
+  // buffer holds every double's 309 integer digits. Everything else (exponential, wide fields,
+  // values beyond, non-finite values) goes to the field formatter, which gives the same text
+  // for these.
+  if (Width <= 1 && Decimals >= 0 && Decimals <= 18 && std::isfinite(X)) {
+    char buf[352];
     const auto x = static_cast<double>(X);  // exact for tick values, and much faster
     const auto res = static_cast<long double>(x) == X
                          ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, Decimals)

@@ -197,6 +197,9 @@ def make_png(c):
     c.put("refused-too-large.png", png_join(chunks))
     chunks[0] = (b"IHDR", struct.pack(">IIBBBBB", 13, 11, 3, 2, 0, 0, 0))  # RGB of 3 bits
     c.put("refused-bad-depth.png", png_join(chunks))
+    # A text chunk that declares nearly 2 GB in a file of a few hundred bytes.
+    header = png_join(png_chunks(good)[:1])
+    c.put("refused-chunk-past-end.png", header + struct.pack(">I", 0x73524742) + b"iTXt" + good[len(header):])
 
 
 def cjpeg(src, *options):
@@ -355,7 +358,8 @@ def make_numio(parse, fmt):
 
 
 def make_ticks(c):
-    # (name, low, high, flags: 1 log, 2 short ticks, 4 vertical; label type; decimals + 3; MinTicks;
+    # (name, low, high, flags: 1 log, 2 short ticks, 4 vertical, 8 wide integer steps; label type;
+    #  decimals + 3; MinTicks;
     #  time format, year length; date order, date-for-time, month name; text)
     days = 45000.0  # 17 March 2023
     cases = [
@@ -363,7 +367,9 @@ def make_ticks(c):
         ("linear-vertical-exp", -1e7, 1e7, 6, 1, 2, 5, 0, 0, b""),
         ("reversed", 10, 0, 2, 1, 3, 4, 0, 0, b""),
         ("integer-steps", 0, 25, 2, 1, 0, 0, 0, 0, b""),
-        ("integer-steps-wide", -1e9, 1e9, 6, 1, 1, 0, 0, 0, b""),
+        ("integer-steps-cut", -1e9, 1e9, 6, 1, 1, 0, 0, 0, b""),
+        ("integer-steps-wide", -1e9, 1e9, 14, 1, 1, 0, 0, 0, b""),
+        ("integer-steps-lost", 1e20, 2e20, 10, 1, 3, 0, 0, 0, b""),
         ("tiny-span", 1.0, 1.0 + 1e-12, 2, 1, 1, 10, 0, 0, b""),
         ("fixed-decimals", -0.3, 0.7, 0, 1, 3, 4, 0, 0, b""),
         ("inscript", 0, 5, 2, 1, 1, 5, 0, 0, b"x=& m|ignored"),
@@ -407,7 +413,8 @@ def membl_real(v):
 
 def make_membl(c):
     def table(name, cols, rows, roles, kinds, cell, k, model, dist, scaling, queries, event=0):
-        out = bytes((cols - 1,)) + struct.pack("<H", rows - 1)
+        # The shape byte's top bit announces a large table (two bytes of row count).
+        out = bytes((cols - 1 + 0x80,)) + struct.pack("<H", rows - 1) if rows > 64 else bytes((cols - 1, rows - 1))
         out += b"".join(bytes((roles[i], kinds[i])) for i in range(cols))
         out += b"".join(membl_real(cell(col, row)) for col in range(cols) for row in range(rows))
         out += bytes((k, model, dist, scaling, len(queries) - 1))

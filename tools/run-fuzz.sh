@@ -28,7 +28,8 @@ for bin in "$build"/fuzz/*_fuzz; do
   if [ -d "$src/fuzz/corpus/$name" ]; then
     find "$src/fuzz/corpus/$name" -maxdepth 1 -type f -exec cp -n -t "$corpus" {} +
   fi
-  opts=(-max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1)
+  # A single allocation of more than 1 GiB is a fault (the corpus replay in make test agrees).
+  opts=(-max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 -malloc_limit_mb=1024)
   [ -f "$src/fuzz/$name.dict" ] && opts+=(-dict="$src/fuzz/$name.dict")
   # Several processes share the work through libFuzzer's fork mode, which also keeps going past a
   # fault so that one run reports all it finds.

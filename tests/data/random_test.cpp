@@ -115,6 +115,9 @@ TEST(RoundTickRange, StepClassesAndFirstTick) {
       {1, 0, 5, 0, 2, 4},        // exactly 5 stays in class 2
       {0, 0, 7, 0, 1, 5},        // integer mode
       {0, 0, 25, 0, 1, 1},
+      {0, 10, 0, 10, -1, 5},     // integer mode, reversed: counts down from the start
+      {0, -3.5L, -30, -4, -1, 1},
+      {0, 2.5L, 9, 3, 1, 5},
       {3, 10, 0, 10, -2, 4},     // reversed: the step follows the direction
       {5, 0, 1e6L, 0, 100000, 5},   // exactly 2e5 per interval -> 1e5
   };

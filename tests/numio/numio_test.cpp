@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "numio/numio.hpp"
@@ -171,6 +172,21 @@ TEST(NumIOFormat, FloatField) {
   EXPECT_EQ(FormatExponential(4, 2.5e-5L), " 2.500E-05");
   // Huge fixed-point fields are written in full.
   EXPECT_EQ(FormatFloatField(1, 1, LDBL_MAX).size(), 4935u);
+}
+
+TEST(NumIOFormat, ExponentialDigitsMatchTheCLibrary) {
+  // Correctly rounded (ties to even) at every length, whether the value is a double or not.
+  for (long double x : {1.0L, 0.125L, -2.5e-7L, 9.5L, 0.05L, 123456789.0L, 1e300L, -1e-300L,
+                        static_cast<long double>(1e300), static_cast<long double>(-1.7976931348623157e308),
+                        static_cast<long double>(4.9e-324), static_cast<long double>(2.2250738585072014e-308),
+                        static_cast<long double>(0.1), 1e-4000L, LDBL_MAX})
+    for (int digits = 2; digits <= 18; ++digits) {
+      char want[64];
+      std::snprintf(want, sizeof want, "%.*LE", digits - 1, x);
+      std::string got = FormatExponential(digits, x);
+      if (got.front() == ' ') got.erase(0, 1);
+      EXPECT_EQ(got, want) << digits;
+    }
 }
 
 TEST(NumIOFormat, DigitsOfBases) {

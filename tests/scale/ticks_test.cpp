@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "numio/numio.hpp"
 #include "scale/ticks.hpp"
@@ -73,6 +75,10 @@ TEST(LinearTicks, ReversedAndIntegerSteps) {
   EXPECT_EQ(Values(r7, false).size(), 36u);  // every 0.2
   EXPECT_THAT(Labels(r7), ElementsAre("0.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0"));
 
+  // A reversed axis with integer steps counts down from its start to its end.
+  EXPECT_THAT(Values(GenerateTicks(Axis(7, 0, 0), false), true), ElementsAre(7, 6, 5, 4, 3, 2, 1, 0));
+  EXPECT_THAT(Values(GenerateTicks(Axis(-2.5, -6, 0), true), true), ElementsAre(-3, -4, -5, -6));
+
   const TTickRun r25 = GenerateTicks(Axis(0, 25, 0), false);
   EXPECT_EQ(Values(r25, true).size(), 26u);
   EXPECT_EQ(Values(r25, false).size(), 26u);  // one subdivision: only the main positions
@@ -117,6 +123,23 @@ TEST(LinearTicks, LongLabelsAreCutTo14Characters) {
   TAxisDesc a = Axis(1e20, 1e20 + 1e6);  // 0 decimals would need 21 digits
   a.DecPlaces = 0;
   for (const auto& l : Labels(GenerateTicks(a, false))) EXPECT_EQ(l.size(), 14u) << l;
+
+  // Integer steps past 2^53 come out of rounding in pairs of equal values; each tick is still
+  // labelled by its own value, and the cut labels change every hundred steps.
+  a = Axis(9007199254740992.0, 9007199254740992.0 + 3000, 0);
+  a.DecPlaces = 0;
+  const TTickRun run = GenerateTicks(a, false);
+  std::set<std::string> distinct;
+  int repeated = 0;
+  for (std::size_t i = 0; i < run.Ticks.size(); ++i) {
+    const TTick& t = run.Ticks[i];
+    if (!t.IsMain) continue;
+    EXPECT_EQ(t.Label, FormatTickNumber(1, 0, t.Value).substr(0, 14)) << i;
+    distinct.insert(t.Label);
+    repeated += i > 0 && run.Ticks[i - 1].IsMain && run.Ticks[i - 1].Value == t.Value;
+  }
+  EXPECT_GE(distinct.size(), 30u);
+  EXPECT_GE(repeated, 1000);
 }
 
 TEST(TickLabelHelpers, DecimalPlacesAndNumbers) {
@@ -134,7 +157,9 @@ TEST(TickLabelHelpers, DecimalPlacesAndNumbers) {
   for (auto c : num) EXPECT_EQ(FormatTickNumber(1, c.d, c.x), c.want) << c.want;
 
   // The stack fast path writes what the field formatter writes.
-  for (long double x : {0.0L, -0.0L, 0.125L, -2.5L, 1e17L, -9.99e17L, 1e18L, 123456.789L, -1e-20L, 1e300L})
+  for (long double x : {0.0L, -0.0L, 0.125L, 0.375L, -2.5L, 1e17L, -9.99e17L, 1e18L, 123456.789L, -1e-20L, 1e300L,
+                        static_cast<long double>(1e300), static_cast<long double>(-1.7976931348623157e308),
+                        static_cast<long double>(4.9e-324), static_cast<long double>(3.3e19)})
     for (int d : {0, 1, 2, 3, 12})
       EXPECT_EQ(FormatTickNumber(1, d, x), FormatFloatField(1, d, x)) << static_cast<double>(x) << " " << d;
 
