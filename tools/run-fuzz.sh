@@ -7,6 +7,9 @@
 # small), with the dictionary fuzz/<target>.dict where there is one, in JOBS processes. Faults go
 # to BUILD/artifacts/<target>/ and make the exit status non-zero once every target has run.
 #
+# libFuzzer counts coverage differently with one process and in fork mode (JOBS > 1): compare
+# figures of runs with the same JOBS only.
+#
 # Usage: tools/run-fuzz.sh BUILD SECONDS [JOBS]     (BUILD: the fuzz build folder; JOBS default 2)
 set -uo pipefail
 
