@@ -57,9 +57,11 @@ struct TPlotRange {
   double XLow = 0.0, YLow = 0.0, XHigh = 0.0, YHigh = 0.0;
 };
 
-// Stand-in for the chart until it exists: the range that the training chart's AutoRange(0,
-// Margin) gives for marks at (column 1, column 2) of every row — the points' extent, a single
-// value widened to ±1, then widened by Margin percent of the span on each side.
+// The range that the training chart's AutoRange(0, Margin) gives for marks at (column 1,
+// column 2) of every row — the points' extent, a single value widened to ±1, then widened by
+// Margin percent of the span on each side — worked out without a chart. The window and membl
+// take their ranges from the chart itself; tests and benchmarks use this as an independent
+// reference and to estimate a surface without any control.
 [[nodiscard]] TPlotRange TrainingDataRange(const TDataTable& data, double Margin = 5.0);
 
 // The response plot's pivot grid: 42 × 30 pivots from the low to the high end of each range.
@@ -73,7 +75,7 @@ struct TSurfacePoint {
   double x = 0.0, y = 0.0, z = 0.0;
 };
 
-// The response surface over the pivots of range, in the plot's order (i outer along x, j inner
+// The response surface over the pivots of range without a contour plot (tests and benchmarks), in the plot's order (i outer along x, j inner
 // along y), each z the workflow's Estimate. Batched estimation gives the same values.
 [[nodiscard]] std::vector<TSurfacePoint> ResponseSurface(TDemoWorkflow& flow, const TPlotRange& range,
                                                          bool batched = true);
