@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "base/rounding.hpp"
@@ -33,12 +34,7 @@ public:
   explicit TPalette(std::span<const TColor> Colors) : FColors(Colors), FPixels(Colors.size() + 1) {
     for (std::size_t k = 0; k < Colors.size(); ++k) FPixels[k + 1] = ColorToPixel(Colors[k] & 0xFFFFFFu);
     FPixels[0] = FPixels[1];
-    FRunEnd.resize(FPixels.size());
-    for (std::size_t k = FPixels.size(); k-- > 0;)
-      FRunEnd[k] = k + 1 < FPixels.size() && FPixels[k + 1] == FPixels[k] ? FRunEnd[k + 1] : static_cast<int>(k);
   }
-  // Whether entries k1..k2 (k1 <= k2) all have one pixel value.
-  [[nodiscard]] bool OneRun(int k1, int k2) const { return FRunEnd[static_cast<std::size_t>(std::max(k1, 0))] >= k2; }
   [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
   [[nodiscard]] std::uint32_t operator[](int k) const { return FPixels[static_cast<std::size_t>(std::max(k, 0))]; }
   // The entry itself (held within 1..Size).
@@ -47,7 +43,6 @@ public:
 private:
   std::span<const TColor> FColors;
   std::vector<std::uint32_t> FPixels;
-  std::vector<int> FRunEnd;  // last entry of the run of equal pixels that entry k belongs to
 };
 
 // Columns c1..c2 of rows r1..r2 (all inside the bitmap); nothing when either range is reversed.
@@ -186,25 +181,14 @@ public:
       : FB(b), FM(m), FStyle(s), FPal(s.Colors), FLevels(s.IsoLow, s.IsoHigh, s.IsoDist),
         FN(SubSteps(g.NX)) {
     FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
-    FLo = s.IsoLow;
-    FInvRange = 1.0 / (s.IsoHigh - s.IsoLow);
-    FS = FPal.Size();
-    FSafeTop = FS - 0.5 - 1e-6 * FS;
+    FZb.resize(static_cast<std::size_t>(FN) + 1);
+    FDz.resize(FZb.size());
+    FPairs = std::isfinite(s.IsoLow) && std::isfinite(s.IsoHigh) && s.IsoLow < s.IsoHigh &&
+             std::isfinite(s.IsoHigh - s.IsoLow);
   }
 
   [[nodiscard]] std::uint32_t CellPixel(int k) const { return FPal[k]; }
-  // SurfaceColorIndex, with the division by the iso range replaced by a multiplication where
-  // that cannot change the result: the two quotients differ by a few units in the last place,
-  // so unless q lies within 1e-13 q of a half or of the top entry both round alike. The rare
-  // others take the exact route.
   [[nodiscard]] int SurfaceIndex(double z) const {
-    if (z > FLo) {
-      const double q = (z - FLo) * FInvRange * FS;
-      if (q >= 0 && q < FSafeTop) {
-        const int k = RoundInRange(q);
-        if (std::fabs(std::fabs(q - k) - 0.5) > q * 1e-13) return k;
-      }
-    }
     return SurfaceColorIndex(z, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size());
   }
 
@@ -218,28 +202,29 @@ public:
     const TAxisCell& cy = Ys[j];
     // Four corners of one colour (not necessarily one entry: a banded gradient repeats colours)
     // make one fill.
-    const TColor ca = FPal.Color(SurfaceIndex(c.A));
+    const int ka = SurfaceIndex(c.A);
+    const TColor ca = FPal.Color(ka);
     if (ca == FPal.Color(SurfaceIndex(c.B)) && ca == FPal.Color(SurfaceIndex(c.C)) &&
         ca == FPal.Color(SurfaceIndex(c.D))) {
-      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[SurfaceIndex(c.A)]);
+      FillBox(FB, cx.p1, cy.p2, cx.p2, cy.p1, FPal[ka]);
       return;
     }
     const int nx = cx.n, ny = cy.n;
     const double da = (c.D - c.A) / nx, db = (c.C - c.B) / nx;
-    // Sub-cell pixels row by row: FSub[v * nx + u].
+    // Sub-cell pixels row by row (FSub[v * nx + u]); z runs linearly along each sub-column, from
+    // zb by dz per sub-row.
     for (int u = 0; u < nx; ++u) {
       const double zb = c.A + da * u, zt = c.B + db * u;
-      const double dz = (zt - zb) / ny;
-      std::uint32_t* sub = &FSub[static_cast<std::size_t>(u)];
-      // z is monotone along a sub-column and so is its entry: when the first and the last
-      // sub-cell lie in one run of equal colours, so do all between.
-      const int k0 = SurfaceIndex(zb), k1 = SurfaceIndex(zb + dz * (ny - 1));
-      if (FPal.OneRun(std::min(k0, k1), std::max(k0, k1))) {
-        const std::uint32_t p = FPal[k0];
-        for (int v = 0; v < ny; ++v) sub[v * nx] = p;
-        continue;
-      }
-      for (int v = 0; v < ny; ++v) sub[v * nx] = FPal[SurfaceIndex(zb + dz * v)];
+      FZb[static_cast<std::size_t>(u)] = zb;
+      FDz[static_cast<std::size_t>(u)] = (zt - zb) / ny;
+    }
+    if (FPairs) {
+      SubCellPixels(nx, ny);
+    } else {
+      for (int v = 0; v < ny; ++v)
+        for (int u = 0; u < nx; ++u)
+          FSub[static_cast<std::size_t>(v * nx + u)] =
+              FPal[SurfaceIndex(FZb[static_cast<std::size_t>(u)] + FDz[static_cast<std::size_t>(u)] * v)];
     }
     const int* colOwner = Xs.Owners(cx) - cx.lo;
     const int* rowOwner = Ys.Owners(cy) - cy.lo;
@@ -253,6 +238,34 @@ public:
       } else {
         for (int col = cx.lo; col <= cx.hi; ++col)
           if (colOwner[col] >= 0) row[col] = sub[colOwner[col]];
+      }
+    }
+  }
+
+  // The sub-cells' pixels, row by row, two sub-columns at a time: SurfaceColorIndex on an
+  // ascending finite iso range as the compiler's two-lane vectors (plain code where the machine
+  // has no vector unit), where entries never fall below 0 and the quotient never needs holding
+  // from below.
+  void SubCellPixels(int nx, int ny) {
+    using TVec = double __attribute__((vector_size(2 * sizeof(double))));
+    using TIdx = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
+    const TVec zero{}, one = zero + 1.0, M = zero + 6755399441055744.0;  // 1.5 * 2^52: rounds half to even
+    const TVec lo = zero + FStyle.IsoLow, range = zero + (FStyle.IsoHigh - FStyle.IsoLow), S = zero + FPal.Size();
+    if (nx % 2 != 0)  // the padding repeats the first sub-column
+      FZb[static_cast<std::size_t>(nx)] = FZb[0], FDz[static_cast<std::size_t>(nx)] = FDz[0];
+    for (int v = 0; v < ny; ++v) {
+      const TVec dv = zero + static_cast<double>(v);
+      std::uint32_t* sub = &FSub[static_cast<std::size_t>(v * nx)];
+      for (int u = 0; u < nx; u += 2) {
+        TVec zb, dz;
+        std::memcpy(&zb, &FZb[static_cast<std::size_t>(u)], sizeof zb);
+        std::memcpy(&dz, &FDz[static_cast<std::size_t>(u)], sizeof dz);
+        const TVec z = zb + dz * dv;
+        const TVec q = (z - lo) / range * S;
+        const TVec held = z > lo ? (q > S ? S : q) : one;  // NaN too
+        const TIdx k = __builtin_convertvector((held + M) - M, TIdx);
+        sub[u] = FPal[k[0]];
+        if (u + 1 < nx) sub[u + 1] = FPal[k[1]];
       }
     }
   }
@@ -305,8 +318,9 @@ private:
   TPalette FPal;
   TLevels FLevels;
   int FN;
-  double FLo, FInvRange, FS, FSafeTop;
-  std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, column by column
+  std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, row by row
+  std::vector<double> FZb, FDz;     // z at the bottom of each sub-column and its step per sub-row
+  bool FPairs = false;              // the iso range allows SubCellPixels
 };
 
 int Percent(int Base, int i, int n) { return Base + Round(15.0 * i / n); }

@@ -262,6 +262,7 @@ std::vector<TCase> Cases() {
     c.push_back({"far above IsoHigh", m, [](double x, double) { return 1e300 * (x + 2); }});
     c.push_back({"masks 1, 14, 255, 2", m, Saddle, -1, 1, 0.1, 7, 6, {{4, 3, 1}, {2, 2, 14}, {5, 4, 255}, {7, 6, 2}}});
     c.push_back({"reversed x range", m, Saddle, -0.5, 0.8, 0.07, 5, 4, {}, reversed});
+    c.push_back({"reversed iso range", m, Saddle, 0.8, -0.5, -0.07});
     c.push_back({"no plot height", m, Saddle, -1, 1, 0.1, 6, 5, {}, flat});
     c.push_back({"many pivots", m, Saddle, -1, 1, 0.1, 41, 29, {{20, 14, 255}, {3, 9, 40}}, big});
     c.push_back({"few pivots on a large plot", m, Saddle, -1, 1, 0.25, 2, 3, {}, big});
@@ -301,6 +302,26 @@ TEST(ContourSurface, PassesMatchPerSubCellReference) {
       EXPECT_EQ(progress.back(), 100);
     }
   }
+}
+
+TEST(ContourSurface, SurfaceOnExactHalvesOfAnInexactRange) {
+  // Iso range 3 and 96 entries: pivot values are multiples of 3/64, so corner means and many
+  // sub-cells land exactly on halves of an entry, where only the division the mapping is written
+  // with (not a multiplication by 1/3) and rounding half to even give the right entry.
+  TPlotGeometry big;
+  big.W = 260;
+  big.H = 190;
+  TGridData g(41, 29, big, [](double x, double y) {
+    return -1.0 + 3.0 / 64 * (2 * std::floor(6 * x + 4 * std::floor(3 * y)) + 1);
+  });
+  auto colors = Rainbow(96);
+  const TPlotMapping m = big.Mapping();
+  const TSurfaceStyle st{M::cpmColorSurface, colors->Colors(), -1.0, 2.0, 0.1};
+  TBitmap got(m.Width, m.Height), want(m.Width, m.Height);
+  contour::SurfacePass(got, m, g.View(big), st, {});
+  TColorArray noMasks;
+  ReferencePasses(want, m, g.View(big), st, noMasks);
+  EXPECT_EQ(FirstDifference(got, want), "");
 }
 
 TEST(ContourSurface, ColourMappingsRoundHalfEvenAndSaturate) {
