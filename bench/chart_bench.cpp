@@ -1,7 +1,8 @@
 // Chart costs: the demonstration's "Training Data" chart from SuppressPaint(false) to a finished
-// screen bitmap (target: under 100 us); 10^6 draw-to items of a random walk painted on that chart;
-// 10^6 marks painted, with and without duplicate-mark thinning; appending 10^6 marks (counting the
-// allocations). bench/compare_matplotlib.py draws the same pictures with matplotlib's Agg.
+// screen bitmap (target: under 100 us); 10^6 draw-to items of a random walk painted on that chart
+// and the memory floor of reading that many items; 10^6 marks painted, with and without
+// duplicate-mark thinning; appending 10^6 marks (counting the allocations).
+// bench/compare_matplotlib.py draws the same pictures with matplotlib's Agg.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -96,6 +97,35 @@ void BM_RandomWalkPaint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RandomWalkPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor under painting 10^6 items: one pass that only reads what every item is tested on
+// (coordinates, class, kind, coordinate mode). An item record spans almost two cache lines, so
+// this streams the whole list from memory, as a paint does; with the second argument 1 it also
+// fetches 32 items ahead, as the paint's draw-to loop does.
+void BM_ItemReadFloor(benchmark::State& state) {
+  std::vector<double> x, y;
+  RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
+  std::vector<TrcChartItem> items(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) items[i].X1 = x[i], items[i].Y1 = y[i], items[i].ItemKind = ikDrawTo;
+  const std::ptrdiff_t ahead = state.range(1) != 0 ? 32 : 0;
+  for (auto _ : state) {
+    double s = 0;
+    unsigned k = 0;
+    const TrcChartItem* const end = items.data() + items.size();
+    for (const TrcChartItem* it = items.data(); it != end; ++it) {
+      if (ahead != 0 && end - it > ahead) {
+        const char* a = reinterpret_cast<const char*>(it + ahead);
+        __builtin_prefetch(a);
+        __builtin_prefetch(a + sizeof(TrcChartItem) - 1);
+      }
+      s += it->X1 + it->Y1, k += it->Class + it->ItemKind + it->CoordMode;
+    }
+    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(k);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ItemReadFloor)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void Cloud(std::vector<double>& x, std::vector<double>& y, std::size_t n) {
   std::mt19937 g(3);

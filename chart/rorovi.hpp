@@ -35,6 +35,10 @@
 
 namespace zyl {
 
+namespace rorovi_detail {
+struct TAxisMap;
+}
+
 // ================================================================================================
 // Item record and lists
 // ================================================================================================
@@ -901,7 +905,8 @@ private:
     TPenStyle PenStyle = TPenStyle::psSolid;
     int PenWidth = 1;
     TPoint Current;
-    std::vector<TPoint> Poly;
+    std::array<TPoint, PolylineBufferSize> Poly;  // the pending polyline: PolyCount points
+    int PolyCount = 0;
     std::vector<std::int32_t> MarkGrid;  // (cw + 2d) x (ch + 2d) cells when thinning
     int GridW = 0, GridH = 0, GridD = 1;
   } FRender;
@@ -923,6 +928,8 @@ private:
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
+  int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const std::array<bool, 256>& Visible,
+                const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

@@ -48,6 +48,46 @@ inline int PixelOf(long double v) {
   return v < 0 ? -2147483647 : 2147483647;
 }
 
+// One axis of a linear layer: Pixel(x) == PixelOf(K * x + D) for every double x, K and D extended.
+//
+// The value is first computed in double from double copies k and d of the factors. With K and D
+// normal doubles after rounding, the double result v is off from the extended one by less than
+// (|k x| + |d|) * 3.02 * 2^-53: k and d each carry one rounding of 2^-53 (relative), the product
+// and the sum one each, the extended product and sum 2^-64 each; an underflowing product adds at
+// most 2^-1075, which cannot matter near a half-integer (there |v| >= 1/2). Err below is that
+// bound times more than two. When v lies farther than Err from every half-integer, the extended
+// value lies on the same side of all of them and rounds to the same integer, and inside +-2^30
+// the clamp changes neither. Otherwise (close to a half-integer, large, infinite, not a number)
+// the extended route decides.
+struct TAxisMap {
+  long double K = 0, D = 0;
+  double k = 0, d = 0;
+  bool Fast = false;  // k and d usable: finite and either normal or exactly zero like K and D
+
+  TAxisMap() = default;
+  TAxisMap(long double Factor, long double Offset)
+      : K(Factor), D(Offset), k(static_cast<double>(Factor)), d(static_cast<double>(Offset)) {
+    auto usable = [](double v, long double ext) {
+      return std::isfinite(v) && (v == 0 ? ext == 0 : std::fabs(v) >= std::numeric_limits<double>::min());
+    };
+    Fast = usable(k, K) && usable(d, D);
+  }
+
+  [[nodiscard]] int Pixel(double x) const {
+    if (Fast) {
+      const double p = k * x, v = p + d;
+      // Adding and taking away 1.5 * 2^52 rounds a double of magnitude below 2^51 half to even.
+      constexpr double shift = 0x1.8p52;
+      const double r = (v + shift) - shift;
+      const double err = (std::fabs(p) + std::fabs(d)) * 0x1p-50;
+      if (std::fabs(v - r) + err < 0.5 && std::fabs(v) < 0x1p30) return static_cast<int>(r);
+    }
+    return Exact(x);
+  }
+  // The extended route, out of line so that Pixel stays small enough to inline.
+  [[gnu::noinline]] int Exact(double x) const { return PixelOf(K * x + D); }
+};
+
 // Items are drawn with every coordinate clamped into +-30000 pixels.
 inline constexpr int ItemClamp = 30000;
 

@@ -23,6 +23,8 @@ constexpr TColor MonoFill = 0xC0C0C0;
 // Pen widths and font sizes beyond these only cost time: nothing larger fits a chart.
 constexpr int MaxPenWidth = 255;
 constexpr int MaxFontPoints = 200;
+// How far ahead long runs of items are fetched from memory.
+constexpr std::ptrdiff_t PrefetchItems = 32;
 
 int ClampCoord(int v) { return std::clamp(v, -ClampLimit, ClampLimit); }
 TPoint ClampPoint(TPoint p) { return {ClampCoord(p.X), ClampCoord(p.Y)}; }
@@ -64,7 +66,7 @@ void CoverCorners(TPoint& a, TPoint& b) {
 void TCustomROrovi::ResetRenderer(TCanvas& c) {
   FRender.PenWidth = std::clamp<int>(FLineWidth, 0, MaxPenWidth);
   FRender.Current = {0, 0};
-  FRender.Poly.clear();
+  FRender.PolyCount = 0;
   FRender.PenColor = FRender.BrushColor = FRender.FontColor = FChartColor;
   FRender.PenStyle = TPenStyle::psSolid;
   c.Pen.Width = FRender.PenWidth;
@@ -77,26 +79,30 @@ void TCustomROrovi::ResetRenderer(TCanvas& c) {
   c.MoveTo(0, 0);
 }
 
+// The buffer holds the current point and up to PolylineBufferSize - 1 more; when full, it is
+// drawn and starts again from its last point.
 void TCustomROrovi::PolyPoint(TCanvas& c, TPoint p) {
-  std::vector<TPoint>& buf = FRender.Poly;
-  if (buf.empty()) buf.push_back(FRender.Current);
+  TPoint* buf = FRender.Poly.data();
+  int& n = FRender.PolyCount;
+  if (n == 0) buf[n++] = FRender.Current;
   // A solid zero-length segment draws nothing: repeated points are left out (dashed pens keep
   // them, since each polyline restarts the dash pattern).
-  if (buf.back() == p && c.Pen.Style == TPenStyle::psSolid) return;
-  buf.push_back(p);
-  if (static_cast<int>(buf.size()) >= PolylineBufferSize) {
+  if (buf[n - 1] == p && c.Pen.Style == TPenStyle::psSolid) return;
+  buf[n++] = p;
+  if (n >= PolylineBufferSize) {
     FlushPolyline(c);
-    buf.push_back(p);
+    buf[n++] = p;
   }
 }
 
 void TCustomROrovi::FlushPolyline(TCanvas& c) {
-  std::vector<TPoint>& buf = FRender.Poly;
-  if (buf.empty()) return;
-  c.Polyline(buf);
-  c.MoveTo(buf.back().X, buf.back().Y);
-  FRender.Current = buf.back();
-  buf.clear();
+  int& n = FRender.PolyCount;
+  if (n == 0) return;
+  const TPoint last = FRender.Poly[static_cast<std::size_t>(n - 1)];
+  c.Polyline(std::span<const TPoint>(FRender.Poly.data(), static_cast<std::size_t>(n)));
+  c.MoveTo(last.X, last.Y);
+  FRender.Current = last;
+  n = 0;
 }
 
 // Pen colour, pen style and brush colour of an item, each set only when it differs.
@@ -156,7 +162,9 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
     draw(a, b);
   };
   // The position the next relative item starts from: the end of the pending polyline, if any.
-  auto penPosition = [&] { return FRender.Poly.empty() ? c.PenPos() : FRender.Poly.back(); };
+  auto penPosition = [&] {
+    return FRender.PolyCount == 0 ? c.PenPos() : FRender.Poly[static_cast<std::size_t>(FRender.PolyCount - 1)];
+  };
   // Draw-to, relative draw and vector: a pen change ends the pending polyline.
   auto polyPen = [&] {
     const TColor pen = lineColor, brush = it.BrushColor;
@@ -476,9 +484,12 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
   const bool plain = !OnBeforeRenderOroviItem && !Mono;
   std::array<bool, NumLayers> linear{};
   std::array<TScaleProps*, NumLayers * 2> axes{};
+  std::array<rorovi_detail::TAxisMap, NumLayers> mapX, mapY;
   for (std::size_t l = 0; l < NumLayers; ++l) {
     linear[l] = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
     axes[2 * l] = FScaleX[l].get(), axes[2 * l + 1] = FScaleY[l].get();
+    mapX[l] = {FFactors[l].kx, FFactors[l].dx};
+    mapY[l] = {FFactors[l].ky, FFactors[l].dy};
   }
   const int n = List.Count();
   for (int i = 0; i < n; ++i) {
@@ -491,9 +502,9 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
     if (plain && it.CoordMode == cmWorld && it.LineWidthOrText == FRender.PenWidth && it.LineColor == FRender.PenColor &&
         it.PenStyle == FRender.PenStyle && linear[static_cast<std::size_t>(it.Layer - 1)]) {
       const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
-      const TFactors& f = FFactors[l];
+      const rorovi_detail::TAxisMap &fx = mapX[l], &fy = mapY[l];
       if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
-        PolyPoint(c, {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+        i = DrawToRun(c, List, i, visible, fx, fy);
         continue;
       }
       if (it.ItemKind == ikMark) {
@@ -503,7 +514,7 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
                             it.Y1 >= std::min(ay.FRangeLow, ay.FRangeHigh) && it.Y1 <= std::max(ay.FRangeLow, ay.FRangeHigh);
         if (inside)
           ThinnedMark(c, static_cast<std::uint8_t>(it.MarkType),
-                      {AreaPixel(PixelOf(f.kx * it.X1 + f.dx), FMarginLeft), AreaPixel(PixelOf(f.ky * it.Y1 + f.dy), FMarginTop)});
+                      {AreaPixel(fx.Pixel(it.X1), FMarginLeft), AreaPixel(fy.Pixel(it.Y1), FMarginTop)});
         continue;
       }
     }
@@ -516,6 +527,49 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
     }
   }
   FlushPolyline(c);
+}
+
+// Draw-tos from item First on that share its layer, pen and brush, world coordinates and a visible
+// class, appended straight to the polyline buffer as PolyPoint would; returns the last one taken.
+int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First,
+                             const std::array<bool, 256>& Visible, const rorovi_detail::TAxisMap& MapX,
+                             const rorovi_detail::TAxisMap& MapY) {
+  const TrcChartItem* it = &List.Items[static_cast<std::size_t>(First)];
+  const TrcChartItem* const end = List.Items.data() + List.Items.size();
+  const std::int32_t layer = it->Layer, width = it->LineWidthOrText;
+  const TColor pen = it->LineColor, brush = it->BrushColor;
+  const TPenStyle style = it->PenStyle;
+  const bool dropRepeats = c.Pen.Style == TPenStyle::psSolid;
+  const int left = FMarginLeft, top = FMarginTop;
+  TPoint* const buf = FRender.Poly.data();
+  int n = FRender.PolyCount;
+  if (n == 0) buf[n++] = FRender.Current;
+  TPoint last = buf[n - 1];
+  for (;;) {
+    // An item spans two cache lines; the hardware's stream prefetch alone leaves this loop
+    // waiting for memory, so the lines of an item further on are asked for now.
+    if (end - it > PrefetchItems) {
+      const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
+    }
+    const TPoint p{AreaPixel(MapX.Pixel(it->X1), left), AreaPixel(MapY.Pixel(it->Y1), top)};
+    if (p != last || !dropRepeats) {
+      buf[n++] = last = p;
+      if (n >= PolylineBufferSize) {
+        FRender.PolyCount = n;
+        FlushPolyline(c);
+        buf[0] = p;
+        n = 1;
+      }
+    }
+    if (++it == end || it->ItemKind != ikDrawTo || it->Layer != layer || it->CoordMode != cmWorld ||
+        !Visible[it->Class] || it->LineColor != pen || it->BrushColor != brush || it->PenStyle != style ||
+        it->LineWidthOrText != width)
+      break;
+  }
+  FRender.PolyCount = n;
+  return static_cast<int>(it - List.Items.data()) - 1;
 }
 
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp

@@ -1,4 +1,5 @@
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,84 @@ TEST(ChartMapping, LogarithmicAxisOnANonPositiveRangeRaises) {
   } catch (const EZYLROroviError& e) {
     EXPECT_STREQ(e.what(), "Logarithmic axis must not be negative.");
   }
+}
+
+// The axis mapping of the paint loops computes in double and falls back to extended precision;
+// its results must be those of the extended mapping, PixelOf(K * x + D), for every x.
+struct AxisMapCase {
+  const char* Name;
+  long double K, D;
+  double X;
+  int Pixel;
+};
+
+TEST(ChartMapping, AxisMapTable) {
+  using rorovi_detail::PixelOf;
+  using rorovi_detail::TAxisMap;
+  const long double e60 = 0x1p-60L;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const AxisMapCase cases[] = {
+      {"tie to even down", 1, 0.5L, 0, 0},
+      {"tie to even up", 1, 0.5L, 1, 2},
+      {"tie only in extended", 1 + e60, 0.5L - e60, 1, 2},
+      {"above a tie only in extended", 1 + e60, 0.5L - e60, 2, 3},  // 2.5 + 2^-60; in double 2.5
+      {"below a tie only in extended", 1 - e60, 0.5L, 3, 3},        // 3.5 - 3 * 2^-60; in double 3.5
+      {"offset finer than double", 1, 0.5L + e60, 4, 5},            // 4.5 + 2^-60; in double 4.5
+      {"negative tie", 1, -0.5L, -2, -2},
+      {"factor beyond double range", 0x1p1030L, 0, 0x1p-1025, 32},
+      {"factor below double range", 0x1p-1100L, 7.25L, 0x1p1020, 7},
+      {"subnormal factor", 0x1.8p-1074L, 0.5L - 0x1.8p-51L, 0x1p1023, 0},  // exactly 0.5 in extended
+      {"subnormal coordinate", 1e300L, 0.5L, 5e-324, 0},
+      {"huge factor overflows double", 1e300L, 0, 1e10, 2147483647},
+      {"huge factor negative", 1e300L, 0, -1e10, -2147483647},
+      {"near 2^30 below", 1, 0, 0x1p30 - 0.5, 1073741824},
+      {"near 2^30 above", 1, 0, 0x1p30 + 0.5, 1073741824},
+      {"tie below the clamp", 1, 0, 2147483646.5, 2147483646},
+      {"just beyond the clamp", 1, 0, 2147483647.25, 2147483647},
+      {"lowest int", 1, 0, -2147483648.0, -2147483647},
+      {"beyond the clamp", -1, 0.5L, 3e9, -2147483647},
+      {"not a number", 1, 0, nan, 0},
+      {"infinite", 2, 1, inf, 2147483647},
+      {"minus infinite", 2, 1, -inf, -2147483647},
+      {"zero factor", 0, 3.5L, 1e308, 4},
+      {"zero factor, infinite coordinate", 0, 3.5L, inf, 0},
+  };
+  for (const AxisMapCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    EXPECT_EQ(PixelOf(k.K * k.X + k.D), k.Pixel);
+    EXPECT_EQ(TAxisMap(k.K, k.D).Pixel(k.X), k.Pixel);
+  }
+}
+
+// Random chart axes (as the chart derives them: w pixels from Left over XLow..XHigh), coordinates
+// aimed at half-integers and nudged by a few units in the last place, and random bit patterns.
+TEST(ChartMapping, AxisMapMatchesTheExtendedMappingAtRandom) {
+  using rorovi_detail::PixelOf;
+  using rorovi_detail::TAxisMap;
+  std::mt19937_64 g(17);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> exponent(-30, 30), pixel(-40000, 40000), nudge(-3, 3);
+  int mismatches = 0;
+  for (int a = 0; a < 2000; ++a) {
+    const long double left = static_cast<long double>(g() % 100), w = static_cast<long double>(1 + g() % 3000);
+    const long double xl = std::ldexp(u(g), exponent(g)), xh = xl + std::ldexp(0.1 + std::fabs(u(g)), exponent(g));
+    const long double K = w / (xh - xl), D = (left * xh - (left + w) * xl) / (xh - xl);
+    const TAxisMap map(K, D);
+    auto check = [&](double x) {
+      if (map.Pixel(x) != PixelOf(K * x + D) && ++mismatches <= 10)
+        ADD_FAILURE() << "K " << static_cast<double>(K) << " D " << static_cast<double>(D) << " x " << x;
+    };
+    for (int i = 0; i < 100; ++i) {
+      double x = static_cast<double>((pixel(g) + 0.5L - D) / K);
+      for (int n = nudge(g); n != 0; n += n > 0 ? -1 : 1) x = std::nextafter(x, n > 0 ? HUGE_VAL : -HUGE_VAL);
+      check(x);
+      const std::uint64_t bits = g();
+      double wild;
+      std::memcpy(&wild, &bits, sizeof wild);
+      check(wild);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // ================================================================================================
@@ -1081,6 +1160,41 @@ TEST(ChartPaint, ShortPathMatchesRenderItem) {
     b.SuppressPaint(false);
     EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap()) << thin;
   }
+}
+
+// Long draw-to runs, broken now and then by a colour change or a hidden class, whose points lie
+// within a few units in the last place of pixel boundaries on axes whose factors are not exact in
+// double: the short path draws what RenderItem draws, mapping every point with WorldToPixel.
+TEST(ChartPaint, DrawToRunsNearPixelBoundariesMatchRenderItem) {
+  // The default chart: 280 x 200, chart area 210 x 140 from (50, 20).
+  const double xl = 0.1, xh = 0.1 + 0.3 * 210, yl = -1.0 / 3, yh = 7.0 / 3;
+  std::mt19937 g(11);
+  TTestHost host;
+  TROrovi a(nullptr, &host), b(nullptr, &host);
+  for (TROrovi* c : {&a, &b}) c->SetClassVisible(3, false);
+  int wx = 150, wy = 90;  // a walk over the pixels, a little beyond the area's edges
+  for (int i = 0; i < 20000; ++i) {
+    wx = std::clamp(wx + static_cast<int>(g() % 7) - 3, 40, 270);
+    wy = std::clamp(wy + static_cast<int>(g() % 7) - 3, 10, 170);
+    const long double px = wx + 0.5L, py = wy + 0.5L;
+    double x = static_cast<double>(xl + (px - 50) * (static_cast<long double>(xh) - xl) / 210);
+    double y = static_cast<double>(yh - (py - 20) * (static_cast<long double>(yh) - yl) / 140);
+    for (int n = static_cast<int>(g() % 5) - 2; n != 0; n += n > 0 ? -1 : 1) x = std::nextafter(x, n > 0 ? 1e9 : -1e9);
+    for (int n = static_cast<int>(g() % 5) - 2; n != 0; n += n > 0 ? -1 : 1) y = std::nextafter(y, n > 0 ? 1e9 : -1e9);
+    const bool change = g() % 500 == 0;
+    const TColor color = g() % 2 ? clRed : clBlue;
+    const auto cls = static_cast<std::uint8_t>(g() % 300 == 0 ? 3 : 0);
+    for (TROrovi* c : {&a, &b}) {
+      if (change) c->SetDataColor(color);
+      c->SetClassDefault(cls);
+      c->AddDrawTo(x, y);
+    }
+  }
+  for (TROrovi* c : {&a, &b}) c->SetRange(1, xl, yl, xh, yh);
+  b.OnBeforeRenderOroviItem = [](TObject*, TrcChartItem&, int, bool) {};
+  a.SuppressPaint(false);
+  b.SuppressPaint(false);
+  EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap());
 }
 
 }  // namespace
