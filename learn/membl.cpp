@@ -143,13 +143,29 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
 }  // namespace
 
 TMemBasedLearner::TMemBasedLearner(TComponent* AOwner)
-    : TComponent(AOwner), FTrainData(this), FColStats(this), FPlan(std::make_unique<TPlan>()),
+    : TComponent(AOwner), FTrainData(*this), FColStats(this), FPlan(std::make_unique<TPlan>()),
       FScratch(std::make_unique<TScratch>()) {
+  HookTable();
+  RefreshStats();
+}
+
+void TMemBasedLearner::HookTable() {
   FTrainData.OnChange = [this](TObject*) { RefreshStats(); };
   FTrainData.OnPercentDone = [this](TObject*, int percent) {
     if (OnPercentDone) OnPercentDone(this, percent);
   };
-  RefreshStats();
+}
+
+void TMemBasedLearner::TTrainTable::Assign(const TPersistent& Source) {
+  try {
+    TDataTable::Assign(Source);
+  } catch (...) {
+    FLearner.HookTable();
+    FLearner.RefreshStats();
+    throw;
+  }
+  FLearner.HookTable();
+  FLearner.RefreshStats();
 }
 
 TMemBasedLearner::~TMemBasedLearner() = default;

@@ -103,7 +103,8 @@ public:
   [[nodiscard]] std::size_t IndexBytes() const;
 
   // The training examples, one row each; column roles are the columns' ColAttrib. Every
-  // OnChange of the table refreshes ColStats (a resize alone raises none).
+  // OnChange of the table, and every Assign to it, refreshes ColStats (a resize alone raises
+  // none).
   [[nodiscard]] TDataTable& TrainData() { return FTrainData; }
   [[nodiscard]] const TDataTable& TrainData() const { return FTrainData; }
   // Column c's mean in row 1 and variance in row 2 (BlockMeanVariance of the whole column).
@@ -145,6 +146,19 @@ public:
   struct TScratch;
 
 private:
+  // The training table. Assigning another table copies that table's handlers, which would
+  // unhook the learner for good, and raises no event: this one hooks the learner again and
+  // refreshes the statistics after every assignment.
+  class TTrainTable final : public TDataTable {
+  public:
+    explicit TTrainTable(TMemBasedLearner& Learner) : TDataTable(&Learner), FLearner(Learner) {}
+    void Assign(const TPersistent& Source) override;
+
+  private:
+    TMemBasedLearner& FLearner;
+  };
+
+  void HookTable();
   void RefreshStats();
   void MakePlan(TPlan& plan) const;
   // Sets plan.index when the plan searches through the index, building it if need be.
@@ -157,7 +171,7 @@ private:
   TMBLScalingMode FScalingMode = TMBLScalingMode::mblUnscaled;
   int FNumNearestNb = 3;
   TMBLSearch FSearch = TMBLSearch::mblSearchAuto;
-  TDataTable FTrainData;
+  TTrainTable FTrainData;
   TMatrix FColStats;
   std::unique_ptr<TPlan> FPlan;        // reused by ApplyModel
   std::unique_ptr<TScratch> FScratch;  // reused by ApplyModel

@@ -453,6 +453,22 @@ TEST(MemBasedLearner, StatisticsFollowCellChangesAndProgressIsPassedOn) {
   EXPECT_EQ(percent, 40);
 }
 
+TEST(MemBasedLearner, AssignedTableKeepsTheStatisticsCurrent) {
+  TMemBasedLearner l, fresh;
+  Load(l, {{1, 10, 1}, {3, 20, 2}, {5, 60, 2}}, {1, 1, 2});
+  Load(fresh, {{2, 40, 1}, {9, 10, 2}, {4, 30, 1}, {7, 70, 2}}, {1, 1, 2});
+  bool sourceHandlerRan = false;
+  fresh.TrainData().OnChange = [&](TObject*) { sourceHandlerRan = true; };
+  l.TrainData().Assign(fresh.TrainData());
+  EXPECT_EQ(l.ColStats().Entry(1, 1), 5.5);  // the assigned table's, at once
+  l.TrainData().SetEntry(1, 4, 11.0);         // and after later changes
+  EXPECT_EQ(l.ColStats().Entry(1, 1), 6.5);
+  EXPECT_FALSE(sourceHandlerRan);
+  EXPECT_THROW(l.TrainData().Assign(l.ColStats()), EAssignError);
+  l.TrainData().SetEntry(1, 4, 7.0);
+  EXPECT_EQ(l.ColStats().Entry(1, 1), 5.5);
+}
+
 // With the scan and with the index.
 TEST(MemBasedLearner, WarmApplyModelDoesNotAllocate) {
   std::mt19937 gen(2);
