@@ -30,16 +30,6 @@ constexpr int MaxFontPoints = 200;
 // How far ahead long runs of items are fetched from memory.
 constexpr std::ptrdiff_t PrefetchItems = 32;
 
-// An item spans two cache lines; the hardware's stream prefetch alone leaves a loop over items
-// waiting for memory, so the lines of an item further on are asked for now.
-inline void PrefetchAhead(const TrcChartItem* It, const TrcChartItem* End) {
-  if (End - It > PrefetchItems) {
-    const char* ahead = reinterpret_cast<const char*>(It + PrefetchItems);
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
-  }
-}
-
 // What a draw-to needs to continue the run of First: the same layer, pen, brush and coordinate
 // mode, and a visible class.
 struct TRunKey {
@@ -68,7 +58,11 @@ const TrcChartItem* MapRun(const TrcChartItem* First, const TrcChartItem* Stop, 
   const TrcChartItem* it = First;
   for (; it != Stop && Key.Continues(*it); ++it) {
     if (((it - First) & (StopCheck - 1)) == 0 && Token.stop_requested()) break;
-    PrefetchAhead(it, End);
+    if (End - it > PrefetchItems) {
+      const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
+    }
     const TPoint p{AreaPixel(MapX.Pixel(it->X1), Left), AreaPixel(MapY.Pixel(it->Y1), Top)};
     if (n == 0 || p != Out[n - 1] || !DropRepeats) Out[n++] = p;
   }
@@ -615,7 +609,13 @@ int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First
   // Items from it on up to Stop or the first that ends the run (the run's first item belongs).
   auto take = [&](const TrcChartItem* Stop) {
     for (; it != Stop && key.Continues(*it); ++it) {
-      PrefetchAhead(it, end);
+      // An item spans two cache lines; the hardware's stream prefetch alone leaves this loop
+      // waiting for memory, so the lines of an item further on are asked for now.
+      if (end - it > PrefetchItems) {
+        const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
+      }
       add({AreaPixel(MapX.Pixel(it->X1), left), AreaPixel(MapY.Pixel(it->Y1), top)});
     }
   };
