@@ -930,7 +930,6 @@ private:
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
   int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const std::array<bool, 256>& Visible,
                 const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
-  std::vector<TPoint> FDrawToPoints;  // the points a helper thread maps in a long draw-to run
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

@@ -88,23 +88,6 @@ struct TAxisMap {
   [[gnu::noinline]] int Exact(double x) const { return PixelOf(K * x + D); }
 };
 
-// A long draw-to run is mapped in blocks on two threads: the painting thread maps the items before
-// Mid and feeds them to the polyline, a helper maps those from Mid up to End into a buffer of
-// points, which the painting thread then feeds after its own. A run goes this way once it has
-// taken DrawToLead items on one thread and at least ParallelDrawToItems items are left in the
-// list; a block holds at most 2 * DrawToHalfMax items, so the helper's buffer stays bounded.
-inline constexpr std::ptrdiff_t DrawToLead = 16384;
-inline constexpr std::ptrdiff_t ParallelDrawToItems = 65536;
-inline constexpr std::ptrdiff_t DrawToHalfMax = std::ptrdiff_t{1} << 18;
-struct TDrawToBlock {
-  std::ptrdiff_t Mid, End;  // offsets from the block's first item
-};
-// The block starting with Remaining items left in the list.
-inline TDrawToBlock DrawToBlock(std::ptrdiff_t Remaining) {
-  const std::ptrdiff_t size = std::min(Remaining, 2 * DrawToHalfMax);
-  return {size / 2, size};
-}
-
 // Items are drawn with every coordinate clamped into +-30000 pixels.
 inline constexpr int ItemClamp = 30000;
 

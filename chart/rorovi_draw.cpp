@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
-#include <stop_token>
-#include <system_error>
-#include <thread>
 
 #include "base/marks.hpp"
 #include "base/rounding.hpp"
@@ -29,52 +25,6 @@ constexpr int MaxPenWidth = 255;
 constexpr int MaxFontPoints = 200;
 // How far ahead long runs of items are fetched from memory.
 constexpr std::ptrdiff_t PrefetchItems = 32;
-
-// What a draw-to needs to continue the run of First: the same layer, pen, brush and coordinate
-// mode, and a visible class.
-struct TRunKey {
-  std::int32_t Layer, Width;
-  TColor Pen, Brush;
-  TPenStyle Style;
-  const std::array<bool, 256>& Visible;
-  TRunKey(const TrcChartItem& First, const std::array<bool, 256>& Shown)
-      : Layer(First.Layer), Width(First.LineWidthOrText), Pen(First.LineColor), Brush(First.BrushColor),
-        Style(First.PenStyle), Visible(Shown) {}
-  [[nodiscard]] bool Continues(const TrcChartItem& it) const {
-    return it.ItemKind == ikDrawTo && it.Layer == Layer && it.CoordMode == cmWorld && Visible[it.Class] &&
-           it.LineColor == Pen && it.BrushColor == Brush && it.PenStyle == Style && it.LineWidthOrText == Width;
-  }
-};
-
-// The chart-area pixels of the draw-tos from First up to Stop or the first that ends the run, into
-// Out (Count of them), a point equal to the one before left out when DropRepeats; returns where it
-// stopped. Stops early, with an unusable result, when asked to.
-const TrcChartItem* MapRun(const TrcChartItem* First, const TrcChartItem* Stop, const TrcChartItem* End,
-                           const TRunKey& Key, const rorovi_detail::TAxisMap& MapX,
-                           const rorovi_detail::TAxisMap& MapY, int Left, int Top, bool DropRepeats, TPoint* Out,
-                           std::size_t& Count, std::stop_token Token) {
-  constexpr std::ptrdiff_t StopCheck = 4096;  // items between looks at the stop request
-  std::size_t n = 0;
-  const TrcChartItem* it = First;
-  for (; it != Stop && Key.Continues(*it); ++it) {
-    if (((it - First) & (StopCheck - 1)) == 0 && Token.stop_requested()) break;
-    if (End - it > PrefetchItems) {
-      const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
-    }
-    const TPoint p{AreaPixel(MapX.Pixel(it->X1), Left), AreaPixel(MapY.Pixel(it->Y1), Top)};
-    if (n == 0 || p != Out[n - 1] || !DropRepeats) Out[n++] = p;
-  }
-  Count = n;
-  return it;
-}
-
-// Whether a second thread can run beside this one.
-bool TwoCores() {
-  static const bool two = std::thread::hardware_concurrency() > 1;
-  return two;
-}
 
 int ClampCoord(int v) { return std::clamp(v, -ClampLimit, ClampLimit); }
 TPoint ClampPoint(TPoint p) { return {ClampCoord(p.X), ClampCoord(p.Y)}; }
@@ -581,21 +531,29 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
 
 // Draw-tos from item First on that share its layer, pen and brush, world coordinates and a visible
 // class, appended straight to the polyline buffer as PolyPoint would; returns the last one taken.
-// In a long run a helper thread maps part of the items ahead (see DrawToBlock); the points reach
-// the polyline in the same order either way.
 int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First,
                              const std::array<bool, 256>& Visible, const rorovi_detail::TAxisMap& MapX,
                              const rorovi_detail::TAxisMap& MapY) {
   const TrcChartItem* it = &List.Items[static_cast<std::size_t>(First)];
   const TrcChartItem* const end = List.Items.data() + List.Items.size();
-  const TRunKey key{*it, Visible};
+  const std::int32_t layer = it->Layer, width = it->LineWidthOrText;
+  const TColor pen = it->LineColor, brush = it->BrushColor;
+  const TPenStyle style = it->PenStyle;
   const bool dropRepeats = c.Pen.Style == TPenStyle::psSolid;
   const int left = FMarginLeft, top = FMarginTop;
   TPoint* const buf = FRender.Poly.data();
   int n = FRender.PolyCount;
   if (n == 0) buf[n++] = FRender.Current;
   TPoint last = buf[n - 1];
-  auto add = [&](TPoint p) {
+  for (;;) {
+    // An item spans two cache lines; the hardware's stream prefetch alone leaves this loop
+    // waiting for memory, so the lines of an item further on are asked for now.
+    if (end - it > PrefetchItems) {
+      const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
+    }
+    const TPoint p{AreaPixel(MapX.Pixel(it->X1), left), AreaPixel(MapY.Pixel(it->Y1), top)};
     if (p != last || !dropRepeats) {
       buf[n++] = last = p;
       if (n >= PolylineBufferSize) {
@@ -605,59 +563,10 @@ int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First
         n = 1;
       }
     }
-  };
-  // Items from it on up to Stop or the first that ends the run (the run's first item belongs).
-  auto take = [&](const TrcChartItem* Stop) {
-    for (; it != Stop && key.Continues(*it); ++it) {
-      // An item spans two cache lines; the hardware's stream prefetch alone leaves this loop
-      // waiting for memory, so the lines of an item further on are asked for now.
-      if (end - it > PrefetchItems) {
-        const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
-      }
-      add({AreaPixel(MapX.Pixel(it->X1), left), AreaPixel(MapY.Pixel(it->Y1), top)});
-    }
-  };
-  const TrcChartItem* const lead = it + rorovi_detail::DrawToLead;
-  bool helpers = end - it >= rorovi_detail::DrawToLead + rorovi_detail::ParallelDrawToItems && TwoCores();
-  for (;;) {
-    if (!helpers || end - it < rorovi_detail::ParallelDrawToItems) {
-      helpers = false;
-      take(end);
+    if (++it == end || it->ItemKind != ikDrawTo || it->Layer != layer || it->CoordMode != cmWorld ||
+        !Visible[it->Class] || it->LineColor != pen || it->BrushColor != brush || it->PenStyle != style ||
+        it->LineWidthOrText != width)
       break;
-    }
-    if (it < lead) {  // a run shows itself long before a thread is started for it
-      take(lead);
-      if (it != lead) break;
-      continue;
-    }
-    const rorovi_detail::TDrawToBlock block = rorovi_detail::DrawToBlock(end - it);
-    const TrcChartItem *const mid = it + block.Mid, *const stop = it + block.End;
-    const std::size_t half = static_cast<std::size_t>(block.End - block.Mid);
-    if (FDrawToPoints.size() < half) FDrawToPoints.resize(half);
-    TPoint* const out = FDrawToPoints.data();
-    std::size_t count = 0;
-    const TrcChartItem* helperEnd = mid;
-    std::optional<std::jthread> helper;
-    try {
-      helper.emplace([&, mid, stop, out](std::stop_token st) noexcept {
-        helperEnd = MapRun(mid, stop, end, key, MapX, MapY, left, top, dropRepeats, out, count, st);
-      });
-    } catch (const std::system_error&) {  // no thread to be had: the rest on this one
-      helpers = false;
-      continue;
-    }
-    take(mid);
-    if (it != mid) {  // the run ends before the helper's part
-      helper->request_stop();
-      helper.reset();
-      break;
-    }
-    helper.reset();
-    for (std::size_t k = 0; k < count; ++k) add(out[k]);
-    it = helperEnd;
-    if (it != stop) break;
   }
   FRender.PolyCount = n;
   return static_cast<int>(it - List.Items.data()) - 1;

@@ -1197,58 +1197,5 @@ TEST(ChartPaint, DrawToRunsNearPixelBoundariesMatchRenderItem) {
   EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap());
 }
 
-
-// A draw-to run long enough to be mapped on two threads, ended by a colour change or a hidden
-// item just before, at or after the point where the helper thread's part begins, or at the end of
-// a full block: the same picture as RenderItem's. A dashed pen keeps repeated points.
-TEST(ChartPaint, TwoThreadDrawToRunsMatchRenderItem) {
-  using rorovi_detail::DrawToBlock;
-  using rorovi_detail::DrawToLead;
-  using rorovi_detail::ParallelDrawToItems;
-  const std::ptrdiff_t count = DrawToLead + 2 * ParallelDrawToItems;
-  const std::ptrdiff_t mid = DrawToLead + DrawToBlock(count - DrawToLead).Mid;
-  // One block of the longest size and a little more: the run crosses a block boundary.
-  const std::ptrdiff_t longCount = DrawToLead + DrawToBlock(1 << 30).End + ParallelDrawToItems;
-  const std::ptrdiff_t blockEnd = DrawToLead + DrawToBlock(longCount - DrawToLead).End;
-  enum TBreak { bkColor, bkHidden, bkNone };
-  struct TCase {
-    std::ptrdiff_t Count, At;
-    TBreak Break;
-    TPenStyle Style;
-  };
-  const TCase cases[] = {
-      {count, mid - 1, bkColor, TPenStyle::psSolid},  {count, mid, bkColor, TPenStyle::psSolid},
-      {count, mid + 1, bkColor, TPenStyle::psSolid},  {count, mid - 1, bkHidden, TPenStyle::psSolid},
-      {count, mid, bkHidden, TPenStyle::psSolid},     {count, mid + 1, bkHidden, TPenStyle::psSolid},
-      {count, mid, bkNone, TPenStyle::psDash},        {count, mid + 1, bkColor, TPenStyle::psDash},
-      {longCount, blockEnd, bkColor, TPenStyle::psSolid},
-      {longCount, blockEnd + 1, bkNone, TPenStyle::psSolid},
-  };
-  for (const TCase& k : cases) {
-    std::mt19937 g(7);
-    std::normal_distribution<double> step(0, 1);
-    TTestHost host;
-    TROrovi a(nullptr, &host), b(nullptr, &host);
-    for (TROrovi* c : {&a, &b}) {
-      c->SetClassVisible(3, false);
-      c->SetPenStyle(k.Style);
-      c->SetAllocSize(1000000);
-    }
-    double y = 0;
-    for (std::ptrdiff_t i = 0; i < k.Count; ++i) {
-      y += step(g);
-      for (TROrovi* c : {&a, &b}) {
-        if (i == k.At && k.Break == bkColor) c->SetDataColor(clRed);
-        c->SetClassDefault(i == k.At && k.Break == bkHidden ? 3 : 0);
-        c->AddDrawTo(static_cast<double>(i), y);
-      }
-    }
-    for (TROrovi* c : {&a, &b}) c->AutoRange(0, 5);
-    b.OnBeforeRenderOroviItem = [](TObject*, TrcChartItem&, int, bool) {};
-    a.SuppressPaint(false);
-    b.SuppressPaint(false);
-    EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap()) << k.Count << " " << k.At << " " << k.Break;
-  }
-}
 }  // namespace
 }  // namespace zyl
