@@ -98,6 +98,27 @@ void BM_RandomWalkPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomWalkPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The first paint after the walk was added, which also packs its points for later repaints.
+void BM_RandomWalkFirstPaint(benchmark::State& state) {
+  TTestHost host;
+  TROrovi c(nullptr, &host);
+  DemoChart(c);
+  std::vector<double> x, y;
+  RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
+  c.SetAllocSize(1000000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.SuppressPaint(true);
+    c.ClearItems();
+    c.AddPolyline(x, y);
+    c.AutoRange(0, 5);
+    state.ResumeTiming();
+    c.SuppressPaint(false);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RandomWalkFirstPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The floor under painting 10^6 items: one pass that only reads what every item is tested on
 // (coordinates, class, kind, coordinate mode). An item record spans almost two cache lines, so
 // this streams the whole list from memory, as a paint does; with the second argument 1 it also

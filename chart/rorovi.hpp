@@ -131,13 +131,38 @@ struct TLongTextArray {
   [[nodiscard]] const std::string& Text(int i) const;
 };
 
+// The long runs of draw-tos a list holds, as the renderer takes them in one go (consecutive, in
+// world coordinates, one layer, class, pen and brush), with their points copied side by side: a
+// repaint of a long line reads 16 bytes a point instead of whole items.
+struct TDrawToIndex {
+  static constexpr int MinRun = 32;  // shorter runs are read from the items
+  struct TRun {
+    std::int32_t First = 0, Count = 0;  // items First .. First + Count - 1
+    std::size_t At = 0;                 // their points from XY[2 * At] on
+  };
+  std::vector<TRun> Runs;  // in item order
+  std::vector<double> XY;  // x and y of each run's items in turn
+  int Covered = 0;         // items indexed so far
+  int Tail = 0;            // the first item of the run the last indexed item belongs to
+  // Indexes what was added since the last call.
+  void Update(const std::vector<TrcChartItem>& Items);
+  // Whether a is a draw-to in world coordinates and b continues the run it begins.
+  static bool Continues(const TrcChartItem& a, const TrcChartItem& b) {
+    return a.ItemKind == ikDrawTo && a.CoordMode == cmWorld && b.ItemKind == ikDrawTo && b.CoordMode == cmWorld &&
+           b.Layer == a.Layer && b.Class == a.Class && b.LineColor == a.LineColor && b.BrushColor == a.BrushColor &&
+           b.PenStyle == a.PenStyle && b.LineWidthOrText == a.LineWidthOrText;
+  }
+};
+
 // One item list: the items (Count = Items.size()), the capacity that grows in steps of AllocSize,
 // the counters per kind and the long texts. A data list may be shared by several charts.
+// Items never change once added: a list only grows, or is emptied together with its index.
 struct TRcItemContainer {
   std::vector<TrcChartItem> Items;
   int Capacity = 0;
   std::array<int, NumItemKinds> KindCount{};
   TLongTextArray LongTexts;
+  mutable TDrawToIndex DrawTos;  // brought up to date by the renderer
   [[nodiscard]] int Count() const { return static_cast<int>(Items.size()); }
 };
 
@@ -928,8 +953,10 @@ private:
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
-  int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const std::array<bool, 256>& Visible,
+  int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, std::size_t& Run,
                 const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
+  void DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t Stride, int Count,
+                    const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

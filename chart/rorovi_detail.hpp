@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -95,5 +96,46 @@ inline constexpr int ItemClamp = 30000;
 inline int AreaPixel(int Control, int Margin) {
   return std::clamp(std::clamp(Control, -ItemClamp, ItemClamp) - Margin, -ItemClamp, ItemClamp);
 }
+
+// A layer's two maps for points whose x and y lie side by side, mapped both at once with the
+// double route of TAxisMap::Pixel and taken to item pixels as AreaPixel does. Where that route
+// cannot be taken, or a pixel would be clamped, the caller maps those points one by one.
+struct TPointMap {
+  using TVec = double __attribute__((vector_size(2 * sizeof(double))));
+  using TMask = long long __attribute__((vector_size(2 * sizeof(long long))));
+  using TInts = int __attribute__((vector_size(2 * sizeof(int))));
+  TVec k, d, absD, reach;
+  TInts margin;
+  bool Fast;
+
+  TPointMap(const TAxisMap& X, const TAxisMap& Y, int Left, int Top)
+      : k{X.k, Y.k}, d{X.d, Y.d}, absD{std::fabs(X.d), std::fabs(Y.d)},
+        // Within this of 0, a rounded control pixel and its item pixel need no clamping.
+        reach{ItemClamp - 1.0 - std::fabs(static_cast<double>(Left)), ItemClamp - 1.0 - std::fabs(static_cast<double>(Top))},
+        margin{Left, Top}, Fast(X.Fast && Y.Fast) {}
+
+  static TVec Abs(TVec v) { return reinterpret_cast<TVec>(reinterpret_cast<TMask>(v) & 0x7FFFFFFFFFFFFFFFLL); }
+
+  // Out[2i], Out[2i + 1] := the item pixel of the point at XY[Stride * i], for i < Count; false
+  // (Out partly written) when any of them has to go the other way.
+  bool AreaPixels(const double* XY, std::ptrdiff_t Stride, int Count, int* Out) const {
+    // Adding 1.5 * 2^52 rounds a double of magnitude below 2^51 half to even; the sum's low 32
+    // bits are then that whole number.
+    const TVec shift = TVec{} + 0x1.8p52;
+    // Both tests of every point counted per lane (a true comparison is -1): combining them with
+    // & instead makes the compiler take the lanes apart.
+    TMask passed{};
+    for (int i = 0; i < Count; ++i, XY += Stride) {
+      TVec v;
+      std::memcpy(&v, XY, sizeof v);
+      const TVec p = k * v, s = p + d, t = s + shift;
+      passed -= Abs(s - (t - shift)) + (Abs(p) + absD) * 0x1p-50 < 0.5;
+      passed -= Abs(s) < reach;
+      const TInts a = __builtin_convertvector(reinterpret_cast<TMask>(t), TInts) - margin;
+      std::memcpy(Out + 2 * i, &a, sizeof a);
+    }
+    return Fast && passed[0] == 2LL * Count && passed[1] == 2LL * Count;
+  }
+};
 
 }  // namespace zyl::rorovi_detail

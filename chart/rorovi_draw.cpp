@@ -23,8 +23,6 @@ constexpr TColor MonoFill = 0xC0C0C0;
 // Pen widths and font sizes beyond these only cost time: nothing larger fits a chart.
 constexpr int MaxPenWidth = 255;
 constexpr int MaxFontPoints = 200;
-// How far ahead long runs of items are fetched from memory.
-constexpr std::ptrdiff_t PrefetchItems = 32;
 
 int ClampCoord(int v) { return std::clamp(v, -ClampLimit, ClampLimit); }
 TPoint ClampPoint(TPoint p) { return {ClampCoord(p.X), ClampCoord(p.Y)}; }
@@ -491,6 +489,8 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
     mapX[l] = {FFactors[l].kx, FFactors[l].dx};
     mapY[l] = {FFactors[l].ky, FFactors[l].dy};
   }
+  if (plain) List.DrawTos.Update(List.Items);
+  std::size_t run = 0;
   const int n = List.Count();
   for (int i = 0; i < n; ++i) {
     const TrcChartItem& it = List.Items[static_cast<std::size_t>(i)];
@@ -504,7 +504,7 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
       const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
       const rorovi_detail::TAxisMap &fx = mapX[l], &fy = mapY[l];
       if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
-        i = DrawToRun(c, List, i, visible, fx, fy);
+        i = DrawToRun(c, List, i, run, fx, fy);
         continue;
       }
       if (it.ItemKind == ikMark) {
@@ -529,33 +529,54 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
   FlushPolyline(c);
 }
 
-// Draw-tos from item First on that share its layer, pen and brush, world coordinates and a visible
-// class, appended straight to the polyline buffer as PolyPoint would; returns the last one taken.
-int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First,
-                             const std::array<bool, 256>& Visible, const rorovi_detail::TAxisMap& MapX,
-                             const rorovi_detail::TAxisMap& MapY) {
-  const TrcChartItem* it = &List.Items[static_cast<std::size_t>(First)];
-  const TrcChartItem* const end = List.Items.data() + List.Items.size();
-  const std::int32_t layer = it->Layer, width = it->LineWidthOrText;
-  const TColor pen = it->LineColor, brush = it->BrushColor;
-  const TPenStyle style = it->PenStyle;
-  const bool dropRepeats = c.Pen.Style == TPenStyle::psSolid;
-  const int left = FMarginLeft, top = FMarginTop;
+// Draw-tos from item First on that share its layer, class, pen and brush and world coordinates:
+// from the list's index where they belong to a long run (Run: the index's run to look at first,
+// moving on as the list is drawn), else from the items. Returns the last one taken.
+int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, std::size_t& Run,
+                             const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY) {
+  const std::vector<TDrawToIndex::TRun>& runs = List.DrawTos.Runs;
+  while (Run < runs.size() && runs[Run].First + runs[Run].Count <= First) ++Run;
+  if (Run < runs.size() && runs[Run].First <= First) {
+    const TDrawToIndex::TRun& r = runs[Run];
+    const int skip = First - r.First;
+    DrawToPoints(c, List.DrawTos.XY.data() + 2 * (r.At + static_cast<std::size_t>(skip)), 2, r.Count - skip, MapX, MapY);
+    return r.First + r.Count - 1;
+  }
+  const TrcChartItem* const items = List.Items.data();
+  const int n = List.Count();
+  int last = First;
+  while (last + 1 < n && TDrawToIndex::Continues(items[First], items[last + 1])) ++last;
+  static_assert(offsetof(TrcChartItem, Y1) == sizeof(double) && sizeof(TrcChartItem) % sizeof(double) == 0);
+  DrawToPoints(c, &items[First].X1, sizeof(TrcChartItem) / sizeof(double), last - First + 1, MapX, MapY);
+  return last;
+}
+
+// Count points, x at XY[Stride * i] and y after it, appended to the polyline buffer as PolyPoint
+// would. They are mapped a block at a time, by pairs where the double route allows.
+void TCustomROrovi::DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t Stride, int Count,
+                                 const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY) {
+  constexpr int Block = 64;
+  const int keepRepeats = c.Pen.Style == TPenStyle::psSolid ? 0 : 1;
+  const rorovi_detail::TPointMap map(MapX, MapY, FMarginLeft, FMarginTop);
   TPoint* const buf = FRender.Poly.data();
   int n = FRender.PolyCount;
   if (n == 0) buf[n++] = FRender.Current;
   TPoint last = buf[n - 1];
-  for (;;) {
-    // An item spans two cache lines; the hardware's stream prefetch alone leaves this loop
-    // waiting for memory, so the lines of an item further on are asked for now.
-    if (end - it > PrefetchItems) {
-      const char* ahead = reinterpret_cast<const char*>(it + PrefetchItems);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
-    }
-    const TPoint p{AreaPixel(MapX.Pixel(it->X1), left), AreaPixel(MapY.Pixel(it->Y1), top)};
-    if (p != last || !dropRepeats) {
-      buf[n++] = last = p;
+  std::array<TPoint, Block> block;
+  static_assert(sizeof(TPoint) == 2 * sizeof(int));
+  for (int done = 0; done < Count; done += Block, XY += Stride * Block) {
+    const int m = std::min(Block, Count - done);
+    if (!map.AreaPixels(XY, Stride, m, &block[0].X))
+      for (int i = 0; i < m; ++i)
+        block[static_cast<std::size_t>(i)] = {AreaPixel(MapX.Pixel(XY[Stride * i]), FMarginLeft),
+                                              AreaPixel(MapY.Pixel(XY[Stride * i + 1]), FMarginTop)};
+    for (int i = 0; i < m; ++i) {
+      // Written always and kept when it moves on: whether a point of a long line repeats the
+      // last pixel is as good as random, so a branch on it would mostly be mispredicted.
+      const TPoint p = block[static_cast<std::size_t>(i)];
+      buf[n] = p;
+      n += static_cast<int>(p != last) | keepRepeats;
+      last = p;
       if (n >= PolylineBufferSize) {
         FRender.PolyCount = n;
         FlushPolyline(c);
@@ -563,13 +584,8 @@ int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First
         n = 1;
       }
     }
-    if (++it == end || it->ItemKind != ikDrawTo || it->Layer != layer || it->CoordMode != cmWorld ||
-        !Visible[it->Class] || it->LineColor != pen || it->BrushColor != brush || it->PenStyle != style ||
-        it->LineWidthOrText != width)
-      break;
   }
   FRender.PolyCount = n;
-  return static_cast<int>(it - List.Items.data()) - 1;
 }
 
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp

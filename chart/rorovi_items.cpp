@@ -35,6 +35,34 @@ void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
     List.Items.reserve(std::max({need, 2 * List.Items.capacity(), static_cast<std::size_t>(List.Capacity)}));
 }
 
+void TDrawToIndex::Update(const std::vector<TrcChartItem>& Items) {
+  const int n = static_cast<int>(Items.size());
+  if (Covered > n) *this = {};  // emptied without its index: start again
+  if (Covered == n) return;
+  // Room for every new item at once (room never touched costs no memory), given back at the end
+  // when most of it stayed unused: a long line's points are not copied again and again.
+  const std::size_t need = XY.size() + 2 * static_cast<std::size_t>(n - Covered + MinRun);
+  if (need > XY.capacity()) XY.reserve(std::max(need, 2 * XY.capacity()));
+  for (int i = Covered; i < n; ++i) {
+    const TrcChartItem& it = Items[static_cast<std::size_t>(i)];
+    if (i == 0 || !Continues(Items[static_cast<std::size_t>(Tail)], it)) {
+      Tail = i;
+      continue;
+    }
+    const int length = i - Tail + 1;
+    if (length == MinRun) {  // long enough now: the run so far joins the index
+      Runs.push_back({Tail, length - 1, XY.size() / 2});
+      for (int k = Tail; k < i; ++k) XY.insert(XY.end(), {Items[static_cast<std::size_t>(k)].X1, Items[static_cast<std::size_t>(k)].Y1});
+    }
+    if (length >= MinRun) {
+      XY.insert(XY.end(), {it.X1, it.Y1});
+      ++Runs.back().Count;
+    }
+  }
+  Covered = n;
+  if (XY.capacity() > 4 * XY.size() + 1024) XY.shrink_to_fit();
+}
+
 TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
   TRcItemContainer& list = CurrentList();
   Grow(list, 1);
@@ -291,6 +319,7 @@ void TCustomROrovi::ClearItems() {
   FData->Items.shrink_to_fit();
   FData->Capacity = 0;
   FData->KindCount.fill(0);
+  FData->DrawTos = {};
   FMouseTrace.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/workflow.hpp"
@@ -1195,6 +1196,47 @@ TEST(ChartPaint, DrawToRunsNearPixelBoundariesMatchRenderItem) {
   a.SuppressPaint(false);
   b.SuppressPaint(false);
   EXPECT_TRUE(a.ChartBitmap() == b.ChartBitmap());
+}
+
+// A chart that paints between appends and after emptying its list shows what RenderItem draws
+// for the final items: the packed copy of long draw-to runs follows the list. Every fifth point
+// lies around the pixel where clamping to +-30000 begins.
+TEST(ChartPaint, LongLinesRepaintAfterAppendsAndClears) {
+  TTestHost host;
+  // Draw-tos from a seed, then a mark if asked (it ends the run).
+  using TPart = std::tuple<int, int, bool>;
+  const auto add = [](TROrovi& c, TPart part) {
+    std::mt19937 g(static_cast<unsigned>(std::get<0>(part)));
+    const auto coord = [&](int i) {
+      const double near = static_cast<double>(g() % 1000) / 10, far = 14250.0 + static_cast<double>(g() % 100);
+      return i % 5 != 4 ? near : g() % 2 ? far : -far;
+    };
+    for (int i = 0; i < std::get<1>(part); ++i) {
+      const double x = coord(i);
+      c.AddDrawTo(x, coord(i));
+    }
+    if (std::get<2>(part)) c.AddMark(3, 50, 50);
+  };
+  const auto general = [&](const std::vector<TPart>& parts) {
+    auto c = std::make_unique<TROrovi>(nullptr, &host);
+    c->SetRange(1, 0, 0, 100, 100);
+    for (const TPart& p : parts) add(*c, p);
+    c->OnBeforeRenderOroviItem = [](TObject*, TrcChartItem&, int, bool) {};
+    c->SuppressPaint(false);
+    return c;
+  };
+  TROrovi a(nullptr, &host);
+  a.SetRange(1, 0, 0, 100, 100);
+  a.SuppressPaint(false);
+  add(a, {1, 20, false});  // too short to be packed, until the next part continues it
+  a.Paint();
+  add(a, {2, 150, true});
+  a.Paint();
+  EXPECT_TRUE(a.ChartBitmap() == general({{1, 20, false}, {2, 150, true}})->ChartBitmap());
+  a.ClearItems();
+  add(a, {3, 200, false});
+  a.Paint();
+  EXPECT_TRUE(a.ChartBitmap() == general({{3, 200, false}})->ChartBitmap());
 }
 
 }  // namespace
