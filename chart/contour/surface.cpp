@@ -37,6 +37,8 @@ public:
   }
   [[nodiscard]] int Size() const { return static_cast<int>(FColors.size()); }
   [[nodiscard]] std::uint32_t operator[](int k) const { return FPixels[static_cast<std::size_t>(std::max(k, 0))]; }
+  // The pixels of entries 0..Size, for indexes known to lie there.
+  [[nodiscard]] const std::uint32_t* Pixels() const { return FPixels.data(); }
   // The entry itself (held within 1..Size).
   [[nodiscard]] TColor Color(int k) const { return FColors[static_cast<std::size_t>(std::clamp(k, 1, Size()) - 1)]; }
 
@@ -69,7 +71,8 @@ double CornerValue(const TPivotGrid& g, int i, int j, const int (&n)[3][2]) {
     s += g.ZAt(i + o[0], j + o[1]);
     ++count;
   }
-  return s / count;
+  // Dividing by 1, 2 or 4 is multiplying by its exact inverse: the same result without a division.
+  return count == 3 ? s / 3 : s * (count == 4 ? 0.25 : count == 2 ? 0.5 : 1.0);
 }
 
 constexpr int NbA[3][2] = {{-1, 0}, {-1, -1}, {0, -1}};
@@ -125,6 +128,8 @@ struct TAxisCell {
   int lo = 0, hi = -1; // span of pixels covered by the sub-steps (empty when lo > hi)
   std::size_t at = 0;  // where the span's owners start
   bool full = false;   // every pixel of the span has an owner
+  int steps = 0;       // > 0: the span's first pixels are owned by sub-steps 0 .. steps - 1 in
+                       // turn and the rest by the last of them
 };
 
 class TAxisCells {
@@ -165,6 +170,9 @@ public:
       for (int s = 0; s < c.n; ++s)
         if (first[s] <= last[s]) std::fill(owner + first[s], owner + last[s] + 1, s);
       c.full = std::find(owner + c.lo, owner + c.hi + 1, -1) == owner + c.hi + 1;
+      int run = 0;
+      while (c.lo + run <= c.hi && owner[c.lo + run] == run) ++run;
+      if (run > 0 && std::all_of(owner + c.lo + run, owner + c.hi + 1, [&](int o) { return o == run - 1; })) c.steps = run;
     }
   }
   [[nodiscard]] const TAxisCell& operator[](int k) const { return FCells[static_cast<std::size_t>(k)]; }
@@ -233,7 +241,10 @@ public:
       if (v < 0) continue;
       std::uint32_t* row = FB.ScanLine(r);
       const std::uint32_t* sub = &FSub[static_cast<std::size_t>(v * nx)];
-      if (cx.full) {
+      if (cx.steps > 0) {
+        std::memcpy(row + cx.lo, sub, static_cast<std::size_t>(cx.steps) * sizeof *sub);
+        std::fill(row + cx.lo + cx.steps, row + cx.hi + 1, sub[cx.steps - 1]);
+      } else if (cx.full) {
         for (int col = cx.lo; col <= cx.hi; ++col) row[col] = sub[colOwner[col]];
       } else {
         for (int col = cx.lo; col <= cx.hi; ++col)
@@ -251,6 +262,7 @@ public:
     using TIdx = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
     const TVec zero{}, one = zero + 1.0, M = zero + 6755399441055744.0;  // 1.5 * 2^52: rounds half to even
     const TVec lo = zero + FStyle.IsoLow, range = zero + (FStyle.IsoHigh - FStyle.IsoLow), S = zero + FPal.Size();
+    const std::uint32_t* pixel = FPal.Pixels();  // the entries come out within 0 .. S
     if (nx % 2 != 0)  // the padding repeats the first sub-column
       FZb[static_cast<std::size_t>(nx)] = FZb[0], FDz[static_cast<std::size_t>(nx)] = FDz[0];
     for (int v = 0; v < ny; ++v) {
@@ -264,8 +276,8 @@ public:
         const TVec q = (z - lo) / range * S;
         const TVec held = z > lo ? (q > S ? S : q) : one;  // NaN too
         const TIdx k = __builtin_convertvector((held + M) - M, TIdx);
-        sub[u] = FPal[k[0]];
-        if (u + 1 < nx) sub[u + 1] = FPal[k[1]];
+        sub[u] = pixel[k[0]];
+        if (u + 1 < nx) sub[u + 1] = pixel[k[1]];
       }
     }
   }
