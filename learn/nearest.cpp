@@ -493,24 +493,9 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
     // Start at the sample entry expected just above len rows; go up while too few lie below
     // (the left-out row counted out). At least len rows lie within t, so the lists end at a
     // distance <= √t, and every row at such a distance has a sum <= SquaredBound(√t).
-    const auto countWithin = [&](double t) { return Isa::CountAtMost(v, n, t) - (skipped && v[skip] <= t ? 1 : 0); };
     for (int r = std::clamp((s.len + 1) * (Sample + 1) / n, 0, Sample - 1); r < Sample; ++r) {
-      double t = sorted[static_cast<std::size_t>(r)];
-      int count = countWithin(t);
-      if (count < s.len) continue;
-      // Halving the gap down to the sample entry below (which has too few rows within) a few
-      // times while many rows lie within t: the candidates are ranked pair by pair, so each one
-      // fewer is worth a pass over the sums.
-      double low = r > 0 ? sorted[static_cast<std::size_t>(r - 1)] : 0.0;
-      for (int step = 0; step < 3 && count > std::max(24, s.len + s.len / 2) && std::isfinite(t); ++step) {
-        const double mid = low + (t - low) / 2;
-        const int m = countWithin(mid);
-        if (m >= s.len) {
-          t = mid, count = m;
-        } else {
-          low = mid;
-        }
-      }
+      const double t = sorted[static_cast<std::size_t>(r)];
+      if (Isa::CountAtMost(v, n, t) - (skipped && v[skip] <= t ? 1 : 0) < s.len) continue;
       within = squared ? SquaredBound(std::sqrt(t)) : t;
       break;
     }
