@@ -172,7 +172,7 @@ public:
       c.full = std::find(owner + c.lo, owner + c.hi + 1, -1) == owner + c.hi + 1;
       int run = 0;
       while (c.lo + run <= c.hi && owner[c.lo + run] == run) ++run;
-      if (run > 0 && std::all_of(owner + c.lo + run, owner + c.hi + 1, [&](int o) { return o == run - 1; })) c.steps = run;
+      if (run > 0 && std::all_of(owner + c.lo + run, owner + c.hi + 1, [&](int w) { return w == run - 1; })) c.steps = run;
     }
   }
   [[nodiscard]] const TAxisCell& operator[](int k) const { return FCells[static_cast<std::size_t>(k)]; }
