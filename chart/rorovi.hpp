@@ -652,6 +652,15 @@ public:
                      double YHigh);
   // Extent of Layer's data items widened by Margin percent; all 0 for a layer without items.
   void LayerExtent(int Layer, double Margin, double& XLow, double& YLow, double& XHigh, double& YHigh) const;
+  // The world coordinates of every layer's data items, gathered in one pass over the list.
+  struct TLayerBox {
+    double XLow = 1.7e308, YLow = 1.7e308, XHigh = -1.7e308, YHigh = -1.7e308;
+    bool Any = false;  // the layer has items
+  };
+  [[nodiscard]] std::array<TLayerBox, NumLayers> LayerBoxes() const;
+  // LayerExtent from Layer's box.
+  void LayerExtent(const TLayerBox& Box, int Layer, double Margin, double& XLow, double& YLow, double& XHigh,
+                   double& YHigh) const;
   // Fits the ranges of Layer (0 = all layers) to the data list, Margin percent wider.
   void AutoRange(int Layer, double Margin);
 

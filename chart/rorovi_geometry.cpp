@@ -531,23 +531,21 @@ TItemAxes WorldAxes(const TrcChartItem& it) {
 
 }  // namespace
 
-void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& YLow, double& XHigh,
-                                double& YHigh) const {
-  XLow = YLow = 1.7e308;
-  XHigh = YHigh = -1.7e308;
-  bool any = false;
-  // Non-finite coordinates are left out: they cannot be shown and would spoil the range.
-  auto incX = [&](double x) {
-    if (!std::isfinite(x)) return;
-    XLow = std::min(XLow, x), XHigh = std::max(XHigh, x);
-  };
-  auto incY = [&](double y) {
-    if (!std::isfinite(y)) return;
-    YLow = std::min(YLow, y), YHigh = std::max(YHigh, y);
-  };
+std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() const {
+  std::array<TLayerBox, NumLayers> boxes;
   for (const TrcChartItem& it : FData->Items) {
-    if (it.Layer != Layer) continue;
-    any = true;
+    if (it.Layer < 1 || it.Layer > NumLayers) continue;
+    TLayerBox& b = boxes[Idx(it.Layer)];
+    b.Any = true;
+    // Non-finite coordinates are left out: they cannot be shown and would spoil the range.
+    auto incX = [&](double x) {
+      if (!std::isfinite(x)) return;
+      b.XLow = std::min(b.XLow, x), b.XHigh = std::max(b.XHigh, x);
+    };
+    auto incY = [&](double y) {
+      if (!std::isfinite(y)) return;
+      b.YLow = std::min(b.YLow, y), b.YHigh = std::max(b.YHigh, y);
+    };
     const TItemAxes a = WorldAxes(it);
     if (a.X1) incX(it.X1);
     if (a.Y1) incY(it.Y1);
@@ -569,7 +567,19 @@ void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& 
       default: break;
     }
   }
-  if (!any) {
+  return boxes;
+}
+
+void TCustomROrovi::LayerExtent(int Layer, double Margin, double& XLow, double& YLow, double& XHigh,
+                                double& YHigh) const {
+  const bool valid = Layer >= 1 && Layer <= NumLayers;  // no item lies on another layer
+  LayerExtent(valid ? LayerBoxes()[Idx(Layer)] : TLayerBox{}, Layer, Margin, XLow, YLow, XHigh, YHigh);
+}
+
+void TCustomROrovi::LayerExtent(const TLayerBox& Box, int Layer, double Margin, double& XLow, double& YLow,
+                                double& XHigh, double& YHigh) const {
+  XLow = Box.XLow, YLow = Box.YLow, XHigh = Box.XHigh, YHigh = Box.YHigh;
+  if (!Box.Any) {
     XLow = YLow = XHigh = YHigh = 0;
     return;
   }
@@ -607,9 +617,10 @@ void TCustomROrovi::AutoRange(int Layer, double Margin) {
     }
   } else {
     std::array<std::array<double, 4>, NumLayers> r{};  // x low, y low, x high, y high
+    const std::array<TLayerBox, NumLayers> boxes = LayerBoxes();
     for (int n = 1; n <= NumLayers; ++n) {
       auto& e = r[Idx(n)];
-      LayerExtent(n, 0, e[0], e[1], e[2], e[3]);
+      LayerExtent(boxes[Idx(n)], n, 0, e[0], e[1], e[2], e[3]);
       if (!LayerVisible(n)) continue;
       for (int k = 0; k < 2; ++k) {
         double &lo = e[static_cast<std::size_t>(k)], &hi = e[static_cast<std::size_t>(k + 2)];
