@@ -140,10 +140,12 @@ def main():
         fig = response_surface()
         mw, mc = timed_draw(fig)
         plt.close(fig)
-        for title, name in (("contour: demo refresh", "BM_ContourDemoRefresh"),
-                            ("contour: surface pass", "BM_ContourSurfacePass")):
+        # The refresh also estimates every pivot, which matplotlib is not asked to do: it is shown
+        # for scale; the target is the surface pass's.
+        for title, name, target in (("contour: demo refresh", "BM_ContourDemoRefresh", "(estimation included)"),
+                                    ("contour: surface pass", "BM_ContourSurfacePass", ">= 50x")):
             cw, cc = chart_ms(contour, name)
-            print(f"{title:28s} {mw:10.3f} / {mc:9.3f} {cw:10.3f} / {cc:9.3f} {mw / cw:6.1f} / {mc / cc:5.1f} >= 50x")
+            print(f"{title:28s} {mw:10.3f} / {mc:9.3f} {cw:10.3f} / {cc:9.3f} {mw / cw:6.1f} / {mc / cc:5.1f} {target}")
 
 
 if __name__ == "__main__":

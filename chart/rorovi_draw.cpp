@@ -562,18 +562,19 @@ void TCustomROrovi::DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t St
   int n = FRender.PolyCount;
   if (n == 0) buf[n++] = FRender.Current;
   TPoint last = buf[n - 1];
-  std::array<TPoint, Block> block;
-  static_assert(sizeof(TPoint) == 2 * sizeof(int));
-  for (int done = 0; done < Count; done += Block, XY += Stride * Block) {
+  std::array<int, 2 * Block> pixel;  // x and y of each point of a block
+  for (int done = 0; done < Count; done += Block) {
+    const double* const at = XY + Stride * done;
     const int m = std::min(Block, Count - done);
-    if (!map.AreaPixels(XY, Stride, m, &block[0].X))
-      for (int i = 0; i < m; ++i)
-        block[static_cast<std::size_t>(i)] = {AreaPixel(MapX.Pixel(XY[Stride * i]), FMarginLeft),
-                                              AreaPixel(MapY.Pixel(XY[Stride * i + 1]), FMarginTop)};
+    if (!map.AreaPixels(at, Stride, m, pixel.data()))
+      for (int i = 0; i < m; ++i) {
+        pixel[static_cast<std::size_t>(2 * i)] = AreaPixel(MapX.Pixel(at[Stride * i]), FMarginLeft);
+        pixel[static_cast<std::size_t>(2 * i + 1)] = AreaPixel(MapY.Pixel(at[Stride * i + 1]), FMarginTop);
+      }
     for (int i = 0; i < m; ++i) {
       // Written always and kept when it moves on: whether a point of a long line repeats the
       // last pixel is as good as random, so a branch on it would mostly be mispredicted.
-      const TPoint p = block[static_cast<std::size_t>(i)];
+      const TPoint p{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]};
       buf[n] = p;
       n += static_cast<int>(p != last) | keepRepeats;
       last = p;
