@@ -24,6 +24,9 @@ constexpr TColor MonoFill = 0xC0C0C0;
 constexpr int MaxPenWidth = 255;
 constexpr int MaxFontPoints = 200;
 
+// How far ahead the items of a list are fetched from memory while it is drawn.
+constexpr int PrefetchItems = 32;
+
 int ClampCoord(int v) { return std::clamp(v, -ClampLimit, ClampLimit); }
 TPoint ClampPoint(TPoint p) { return {ClampCoord(p.X), ClampCoord(p.Y)}; }
 int PixelCoord(double v) { return ClampCoord(Round(v)); }
@@ -494,6 +497,13 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
   const int n = List.Count();
   for (int i = 0; i < n; ++i) {
     const TrcChartItem& it = List.Items[static_cast<std::size_t>(i)];
+    // An item spans two cache lines; the hardware's stream prefetch alone leaves a long list
+    // waiting for memory, so the lines of an item further on are asked for now.
+    if (i + PrefetchItems < n) {
+      const char* ahead = reinterpret_cast<const char*>(&it + PrefetchItems);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TrcChartItem) - 1);
+    }
     if (Pass != 0) {
       const bool text = it.ItemKind == ikText || it.ItemKind == ikTextOffset;
       if (text != (Pass == 2)) continue;
