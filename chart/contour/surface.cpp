@@ -191,6 +191,7 @@ public:
     FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
     FZb.resize(static_cast<std::size_t>(FN) + 1);
     FDz.resize(FZb.size());
+    FEntry.resize(FZb.size());
     FPairs = std::isfinite(s.IsoLow) && std::isfinite(s.IsoHigh) && s.IsoLow < s.IsoHigh &&
              std::isfinite(s.IsoHigh - s.IsoLow);
   }
@@ -265,9 +266,9 @@ public:
     const std::uint32_t* pixel = FPal.Pixels();  // the entries come out within 0 .. S
     if (nx % 2 != 0)  // the padding repeats the first sub-column
       FZb[static_cast<std::size_t>(nx)] = FZb[0], FDz[static_cast<std::size_t>(nx)] = FDz[0];
+    std::int32_t* entry = FEntry.data();
     for (int v = 0; v < ny; ++v) {
       const TVec dv = zero + static_cast<double>(v);
-      std::uint32_t* sub = &FSub[static_cast<std::size_t>(v * nx)];
       for (int u = 0; u < nx; u += 2) {
         TVec zb, dz;
         std::memcpy(&zb, &FZb[static_cast<std::size_t>(u)], sizeof zb);
@@ -276,9 +277,11 @@ public:
         const TVec q = (z - lo) / range * S;
         const TVec held = z > lo ? (q > S ? S : q) : one;  // NaN too
         const TIdx k = __builtin_convertvector((held + M) - M, TIdx);
-        sub[u] = pixel[k[0]];
-        if (u + 1 < nx) sub[u + 1] = pixel[k[1]];
+        std::memcpy(entry + u, &k, sizeof k);
       }
+      // The pixels after the entries: no lane is taken out of a vector register.
+      std::uint32_t* sub = &FSub[static_cast<std::size_t>(v * nx)];
+      for (int u = 0; u < nx; ++u) sub[u] = pixel[entry[u]];
     }
   }
 
@@ -332,6 +335,7 @@ private:
   int FN;
   std::vector<std::uint32_t> FSub;  // pixels of the sub-cells, row by row
   std::vector<double> FZb, FDz;     // z at the bottom of each sub-column and its step per sub-row
+  std::vector<std::int32_t> FEntry; // colour entries of one row of sub-cells
   bool FPairs = false;              // the iso range allows SubCellPixels
 };
 
