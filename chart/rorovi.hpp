@@ -806,6 +806,8 @@ protected:
   // Draws and empties the polyline buffer.
   void FlushPolyline(TCanvas& Canvas);
   void PolyPoint(TCanvas& Canvas, TPoint p);
+  // Count points, x and y in turn, appended to the pending polyline.
+  void PolyPoints(TCanvas& Canvas, const int* Pixel, int Count);
   // Resets the renderer state (pen width LineWidth, current point, colours ChartColor).
   void ResetRenderer(TCanvas& Canvas);
   void DrawGrid(TCanvas& Canvas);

@@ -80,20 +80,36 @@ void TCustomROrovi::ResetRenderer(TCanvas& c) {
   c.MoveTo(0, 0);
 }
 
-// The buffer holds the current point and up to PolylineBufferSize - 1 more; when full, it is
-// drawn and starts again from its last point.
 void TCustomROrovi::PolyPoint(TCanvas& c, TPoint p) {
-  TPoint* buf = FRender.Poly.data();
-  int& n = FRender.PolyCount;
+  const int pixel[2] = {p.X, p.Y};
+  PolyPoints(c, pixel, 1);
+}
+
+// The buffer holds the current point and up to PolylineBufferSize - 1 more; when full, it is
+// drawn and starts again from its last point. A solid zero-length segment draws nothing, so
+// repeated points are left out (dashed pens keep them, since each polyline restarts the dash
+// pattern).
+void TCustomROrovi::PolyPoints(TCanvas& c, const int* Pixel, int Count) {
+  const int keepRepeats = c.Pen.Style == TPenStyle::psSolid ? 0 : 1;
+  TPoint* const buf = FRender.Poly.data();
+  int n = FRender.PolyCount;
   if (n == 0) buf[n++] = FRender.Current;
-  // A solid zero-length segment draws nothing: repeated points are left out (dashed pens keep
-  // them, since each polyline restarts the dash pattern).
-  if (buf[n - 1] == p && c.Pen.Style == TPenStyle::psSolid) return;
-  buf[n++] = p;
-  if (n >= PolylineBufferSize) {
-    FlushPolyline(c);
-    buf[n++] = p;
+  TPoint last = buf[n - 1];
+  for (int i = 0; i < Count; ++i) {
+    // Written always and kept when it moves on: whether a point of a long line repeats the last
+    // pixel is as good as random, so a branch on it would mostly be mispredicted.
+    const TPoint p{Pixel[2 * i], Pixel[2 * i + 1]};
+    buf[n] = p;
+    n += static_cast<int>(p != last) | keepRepeats;
+    last = p;
+    if (n >= PolylineBufferSize) {
+      FRender.PolyCount = n;
+      FlushPolyline(c);
+      buf[0] = p;
+      n = 1;
+    }
   }
+  FRender.PolyCount = n;
 }
 
 void TCustomROrovi::FlushPolyline(TCanvas& c) {
@@ -561,17 +577,12 @@ int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First
   return last;
 }
 
-// Count points, x at XY[Stride * i] and y after it, appended to the polyline buffer as PolyPoint
-// would. They are mapped a block at a time, by pairs where the double route allows.
+// Count points, x at XY[Stride * i] and y after it, appended to the polyline buffer. They are
+// mapped a block at a time, by pairs where the double route allows.
 void TCustomROrovi::DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t Stride, int Count,
                                  const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY) {
   constexpr int Block = 64;
-  const int keepRepeats = c.Pen.Style == TPenStyle::psSolid ? 0 : 1;
   const rorovi_detail::TPointMap map(MapX, MapY, FMarginLeft, FMarginTop);
-  TPoint* const buf = FRender.Poly.data();
-  int n = FRender.PolyCount;
-  if (n == 0) buf[n++] = FRender.Current;
-  TPoint last = buf[n - 1];
   std::array<int, 2 * Block> pixel;  // x and y of each point of a block
   for (int done = 0; done < Count; done += Block) {
     const double* const at = XY + Stride * done;
@@ -581,22 +592,8 @@ void TCustomROrovi::DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t St
         pixel[static_cast<std::size_t>(2 * i)] = AreaPixel(MapX.Pixel(at[Stride * i]), FMarginLeft);
         pixel[static_cast<std::size_t>(2 * i + 1)] = AreaPixel(MapY.Pixel(at[Stride * i + 1]), FMarginTop);
       }
-    for (int i = 0; i < m; ++i) {
-      // Written always and kept when it moves on: whether a point of a long line repeats the
-      // last pixel is as good as random, so a branch on it would mostly be mispredicted.
-      const TPoint p{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]};
-      buf[n] = p;
-      n += static_cast<int>(p != last) | keepRepeats;
-      last = p;
-      if (n >= PolylineBufferSize) {
-        FRender.PolyCount = n;
-        FlushPolyline(c);
-        buf[0] = p;
-        n = 1;
-      }
-    }
+    PolyPoints(c, pixel.data(), m);
   }
-  FRender.PolyCount = n;
 }
 
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp
