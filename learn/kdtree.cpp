@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -15,53 +16,190 @@ using TPlan = TMemBasedLearner::TPlan;
 
 namespace {
 
-// A row while the tree is built: its transformed inputs and its number.
+// The tree's arrays while they are put in order: input c of position i at x[c][i], its row at
+// row[i]. Each array is read alone where it can be: a split reads one input's.
 template <int P>
-struct TRecord {
-  double x[P];
-  std::int32_t row;
+struct TColumns {
+  double* x[P];
+  std::int32_t* row;
+
+  void Swap(int i, int j) {
+    for (int c = 0; c < P; ++c) std::swap(x[c][i], x[c][j]);
+    std::swap(row[i], row[j]);
+  }
+  // Whether position i ranks before position j along the axis: by value, equal values by row.
+  [[nodiscard]] bool Before(int axis, int i, int j) const {
+    const double u = x[axis][i], v = x[axis][j];
+    return (u < v) | ((u == v) & (row[i] < row[j]));
+  }
 };
 
 constexpr int ParallelRows = 50000;  // from this many rows on, a tree is built on two threads
+constexpr int SampleRows = 64;       // values a selection samples to place its two pivots
+constexpr int PivotGap = 8;          // ranks in the sample from the target's place to a pivot (2 sd)
+constexpr int LocalRows = 512;       // up to this many positions, a selection orders a copy of keys
 
-// Builds the nodes of a tree whose leaves lie at depth `leaves`, over records in place.
+// Moves the positions of b .. e - 1 for which `before` holds to the front, in their order, and
+// returns where the others begin. A block's positions are tested first, into a list that needs
+// no branch, and then moved: the tests do not wait for the moves.
+template <int P, class F>
+int Partition(TColumns<P>& t, int b, int e, F before) {
+  constexpr int Block = 64;
+  int k = b;
+  for (int i = b; i < e; i += Block) {
+    const int n = std::min(Block, e - i);
+    std::uint8_t at[Block];
+    int moving = 0;
+    for (int j = 0; j < n; ++j) {
+      at[moving] = static_cast<std::uint8_t>(j);
+      moving += before(i + j) ? 1 : 0;
+    }
+    for (int u = 0; u < moving; ++u) t.Swap(k + u, i + at[u]);
+    k += moving;
+  }
+  return k;
+}
+
+// Orders positions b .. e - 1 of t (which has Before(i, j) and Swap(i, j)) by Before as
+// std::nth_element does: at m the one of that rank, the ones before it lower, the ones after it
+// higher. Quickselect whose pivot is the median of three positions drawn by a fixed generator,
+// so that no order the rows come in (sorted, reversed, repeating) makes it slow, and whose
+// partitions do not branch on the values.
+template <class T>
+void QuickSelect(T& t, int b, int e, int m) {
+  std::uint32_t seed = static_cast<std::uint32_t>(b) * 2654435761U ^ static_cast<std::uint32_t>(e);
+  const auto draw = [&] {
+    seed = seed * 1664525U + 1013904223U;
+    return b + static_cast<int>((std::uint64_t{seed} * static_cast<std::uint32_t>(e - b)) >> 32);
+  };
+  while (e - b > 2) {
+    int p0 = draw(), p1 = draw();
+    const int p2 = draw(), last = e - 1;
+    if (t.Before(p1, p0)) std::swap(p0, p1);
+    if (t.Before(p2, p1)) p1 = t.Before(p2, p0) ? p0 : p2;
+    t.Swap(p1, last);  // the pivot, the median of the three, waits at the end
+    int k = b;
+    for (int i = b; i < last; ++i) {
+      const bool lower = t.Before(i, last);
+      t.Swap(i, k);
+      k += lower ? 1 : 0;
+    }
+    t.Swap(k, last);
+    if (k == m) return;
+    if (m < k) {
+      e = k;
+    } else {
+      b = k + 1;
+    }
+  }
+  if (e - b == 2 && t.Before(b + 1, b)) t.Swap(b, b + 1);
+}
+
+// Positions of t ordered along an axis, for QuickSelect.
+template <int P>
+struct TAlong {
+  TColumns<P>& t;
+  int axis;
+  [[nodiscard]] bool Before(int i, int j) const { return t.Before(axis, i, j); }
+  void Swap(int i, int j) { t.Swap(i, j); }
+};
+
+// A copy of a few positions' keys along an axis, for QuickSelect: small to move.
+struct TKeys {
+  struct TKey {
+    double value;
+    std::int32_t row, at;
+  };
+  std::array<TKey, LocalRows> key;
+  [[nodiscard]] bool Before(int i, int j) const {
+    const TKey &u = key[static_cast<std::size_t>(i)], &v = key[static_cast<std::size_t>(j)];
+    return (u.value < v.value) | ((u.value == v.value) & (u.row < v.row));
+  }
+  void Swap(int i, int j) { std::swap(key[static_cast<std::size_t>(i)], key[static_cast<std::size_t>(j)]); }
+};
+
+// Narrows positions b .. e - 1, to be ordered around m, by two values from an even sample of
+// them, which bracket the target's: one partition around them moves the lower values before
+// and the higher after the ones between them, usually a small share, which remain to order.
+// False where that fails to halve the range (ties, or an unlucky sample).
+template <int P>
+bool Narrow(TColumns<P>& t, int& b, int& e, int m, int axis) {
+  const double* v = t.x[axis];
+  const std::int64_t n = e - b;
+  double sample[SampleRows];
+  for (int i = 0; i < SampleRows; ++i) sample[i] = v[b + (2 * i + 1) * n / (2 * SampleRows)];
+  std::sort(sample, sample + SampleRows);
+  const auto place = static_cast<int>((m - b) * SampleRows / n);
+  const double low = sample[std::max(place - PivotGap, 0)];
+  const double high = sample[std::min(place + PivotGap, SampleRows - 1)];
+  const int i = Partition(t, b, e, [&](int p) { return v[p] < low; });
+  const int j = i > m ? i : Partition(t, i, e, [&](int p) { return v[p] <= high; });
+  const bool between = i <= m && m < j;  // all equal when low == high: the rows decide
+  if (i > m) {
+    e = i;
+  } else if (j <= m) {
+    b = j;
+  } else {
+    b = i;
+    e = j;
+  }
+  return 2 * (e - b) <= n && !(between && low == high);
+}
+
+// Orders positions b .. e - 1 as QuickSelect does: a large range narrowed first, a small one
+// ordered as a copy of its keys, which the values then follow.
+template <int P>
+void Select(TColumns<P>& t, int b, int e, int m, int axis) {
+  while (e - b > LocalRows) {
+    if (!Narrow(t, b, e, m, axis)) {
+      TAlong<P> along{t, axis};
+      QuickSelect(along, b, e, m);
+      return;
+    }
+  }
+  const int n = e - b;
+  TKeys keys;
+  for (int i = 0; i < n; ++i) keys.key[static_cast<std::size_t>(i)] = {t.x[axis][b + i], t.row[b + i], b + i};
+  QuickSelect(keys, 0, n, m - b);
+  std::array<double, LocalRows> moved;
+  for (int c = 0; c < P; ++c) {
+    for (int i = 0; i < n; ++i) moved[static_cast<std::size_t>(i)] = t.x[c][keys.key[static_cast<std::size_t>(i)].at];
+    std::copy_n(moved.begin(), n, t.x[c] + b);
+  }
+  for (int i = 0; i < n; ++i) t.row[b + i] = keys.key[static_cast<std::size_t>(i)].row;
+}
+
+// Builds the nodes of a tree whose leaves lie at depth `leaves`, putting its arrays in order.
 template <int P>
 struct TBuilder {
-  TRecord<P>* rec;
+  TColumns<P> t;
   int leaves;
   double* boxes;
   std::int32_t* top;
 
-  // Node n over rec[b .. e) at depth, whose rows lie within the cell lo .. hi: its children
-  // over the two halves, split at the median along the cell's widest side (equal values ordered
-  // by row); then its box and highest row, from its children's (a leaf's from its rows).
+  // Node n over positions b .. e - 1 at depth, whose rows lie within the cell lo .. hi: its
+  // children over the two halves, split at the median along the cell's widest side (equal values
+  // ordered by row); then its box and highest row, from its children's (a leaf's from its rows).
   void Node(int n, int b, int e, int depth, const double* lo, const double* hi) {
     double* box = boxes + 2 * P * n;
     if (depth == leaves) {
-      std::fill_n(box, P, std::numeric_limits<double>::infinity());
-      std::fill_n(box + P, P, -std::numeric_limits<double>::infinity());
-      std::int32_t highest = 0;
-      for (int i = b; i < e; ++i) {
-        for (int c = 0; c < P; ++c) {
-          box[c] = std::min(box[c], rec[i].x[c]);
-          box[P + c] = std::max(box[P + c], rec[i].x[c]);
-        }
-        highest = std::max(highest, rec[i].row);
+      for (int c = 0; c < P; ++c) {
+        const auto [low, high] = std::minmax_element(t.x[c] + b, t.x[c] + e);
+        box[c] = b < e ? *low : std::numeric_limits<double>::infinity();
+        box[P + c] = b < e ? *high : -std::numeric_limits<double>::infinity();
       }
-      top[n] = highest;
+      top[n] = b < e ? *std::max_element(t.row + b, t.row + e) : 0;
       return;
     }
     int axis = 0;
     for (int c = 1; c < P; ++c)
       if (hi[c] - lo[c] > hi[axis] - lo[axis]) axis = c;
     const int m = b + (e - b) / 2;
-    std::nth_element(rec + b, rec + m, rec + e, [axis](const TRecord<P>& u, const TRecord<P>& v) {
-      return u.x[axis] < v.x[axis] || (u.x[axis] == v.x[axis] && u.row < v.row);
-    });
+    Select(t, b, e, m, axis);
     double below[P], above[P];  // the upper bounds of the lower half, the lower of the upper
     std::copy_n(hi, P, below);
     std::copy_n(lo, P, above);
-    below[axis] = above[axis] = rec[m].x[axis];
+    below[axis] = above[axis] = t.x[axis][m];
     const int l = 2 * n + 1, r = l + 1;
     const auto lower = [&] { Node(l, b, m, depth + 1, lo, below); };
     // A large table's two halves are built at once, on two threads where there are two cores.
@@ -86,13 +224,11 @@ struct TBuilder {
 
   void Root(int count) {
     double lo[P], hi[P];
-    std::fill_n(lo, P, std::numeric_limits<double>::infinity());
-    std::fill_n(hi, P, -std::numeric_limits<double>::infinity());
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < P; ++c) {
-        lo[c] = std::min(lo[c], rec[i].x[c]);
-        hi[c] = std::max(hi[c], rec[i].x[c]);
-      }
+    for (int c = 0; c < P; ++c) {
+      const auto [low, high] = std::minmax_element(t.x[c], t.x[c] + count);
+      lo[c] = count > 0 ? *low : 0.0;
+      hi[c] = count > 0 ? *high : 0.0;
+    }
     Node(0, 0, count, 0, lo, hi);
   }
 };
@@ -208,26 +344,30 @@ void TKdTree::Build(const TPlan& plan) {
 
 template <int P>
 void TKdTree::BuildShape(const TPlan& plan) {
-  // The rows' values as the distance compares them, a block at a time; rows with a
-  // non-finite one are left out.
-  std::vector<TRecord<P>> rec;
-  rec.reserve(static_cast<std::size_t>(plan.rows));
-  std::vector<double> block(static_cast<std::size_t>(P * BlockRows));
-  for (int r0 = 0; r0 < plan.rows; r0 += BlockRows) {
-    const int n = std::min(BlockRows, plan.rows - r0);
-    for (int c = 0; c < P; ++c) TransformRows(plan.inputs[static_cast<std::size_t>(c)], r0, n, block.data() + c * BlockRows);
-    for (int j = 0; j < n; ++j) {
-      TRecord<P> x{};
-      bool finite = true;
-      for (int c = 0; c < P; ++c) {
-        x.x[c] = block[static_cast<std::size_t>(c * BlockRows + j)];
-        finite = finite && std::isfinite(x.x[c]);
-      }
-      x.row = r0 + j + 1;
-      if (finite) rec.push_back(x);
-    }
+  // The rows' values as the distance compares them, one array per input, in row order; then
+  // the rows with a non-finite value are left out, the others closing up.
+  const auto rows = static_cast<std::size_t>(plan.rows);
+  FValues.resize(P * rows);
+  FRows.resize(rows);
+  for (int c = 0; c < P; ++c) TransformRows(plan.inputs[static_cast<std::size_t>(c)], 0, plan.rows, FValues.data() + c * rows);
+  std::iota(FRows.begin(), FRows.end(), 1);
+  const auto finite = [&](std::size_t i) {
+    for (int c = 0; c < P; ++c)
+      if (!std::isfinite(FValues[c * rows + i])) return false;
+    return true;
+  };
+  std::size_t count = 0;
+  while (count < rows && finite(count)) ++count;
+  for (std::size_t i = count; i < rows; ++i) {
+    if (!finite(i)) continue;
+    for (int c = 0; c < P; ++c) FValues[c * rows + count] = FValues[c * rows + i];
+    FRows[count++] = FRows[i];
   }
-  FCount = static_cast<int>(rec.size());
+  for (int c = 1; c < P; ++c)  // the arrays close up too
+    std::copy_n(FValues.begin() + static_cast<std::ptrdiff_t>(c * rows), count, FValues.begin() + static_cast<std::ptrdiff_t>(c * count));
+  FValues.resize(P * count);
+  FRows.resize(count);
+  FCount = static_cast<int>(count);
   // The least depth whose leaves hold at most LeafRows rows: the halves of a node differ by at
   // most one row, so every leaf holds ⌊count / 2^depth⌋ or ⌈count / 2^depth⌉ rows.
   FDepth = 0;
@@ -235,13 +375,10 @@ void TKdTree::BuildShape(const TPlan& plan) {
   const std::size_t nodes = (std::size_t{2} << FDepth) - 1;
   FBoxes.assign(nodes * 2 * P, 0.0);
   FTop.assign(nodes, 0);
-  TBuilder<P>{rec.data(), FDepth, FBoxes.data(), FTop.data()}.Root(FCount);
-  FValues.resize(static_cast<std::size_t>(P) * rec.size());
-  FRows.resize(rec.size());
-  for (std::size_t i = 0; i < rec.size(); ++i) {
-    for (int c = 0; c < P; ++c) FValues[static_cast<std::size_t>(c) * rec.size() + i] = rec[i].x[c];
-    FRows[i] = rec[i].row;
-  }
+  TColumns<P> t{};
+  for (int c = 0; c < P; ++c) t.x[c] = FValues.data() + c * count;
+  t.row = FRows.data();
+  TBuilder<P>{t, FDepth, FBoxes.data(), FTop.data()}.Root(FCount);
 }
 
 void TKdTree::Search(const TPlan& plan, TSlot& s) const {

@@ -23,8 +23,9 @@
 // Shape: a balanced tree, each node's rows split at their median along the widest side of the
 // node's cell (ties by row), down to leaves of at most LeafRows rows, so the depth is at most 31
 // and a search needs no heap memory; each node keeps the tight box of its rows and its highest
-// row. A large table's two halves are built on two threads. Storage: the values in tree order
-// (one array per input), the rows, and one box per node: about 1.6 times the input columns.
+// row. The build puts the storage's arrays in order in place, a large table's two halves on two
+// threads. Storage: the values in tree order (one array per input), the rows, and one box per
+// node: about 1.6 times the input columns.
 #pragma once
 
 #include <cstddef>

@@ -130,6 +130,7 @@ TEST(LearnerIndex, AnswersExactlyAsTheScan) {
       {"one input", Data::Grid, 2000, 1},         {"three inputs", Data::Real, 3000, 3},
       {"four inputs", Data::Grid, 3000, 4},       {"category", Data::Category, 3000, 2},
       {"fewer rows than k", Data::Grid, 30, 2},
+      {"grid, 60000 rows: built on two threads", Data::Grid, 60000, 2},
   };
   std::mt19937 gen(14);
   for (const TableCase& c : cases) {
