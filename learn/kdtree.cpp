@@ -129,7 +129,7 @@ bool Narrow(TColumns<P>& t, int& b, int& e, int m, int axis) {
   double sample[SampleRows];
   for (int i = 0; i < SampleRows; ++i) sample[i] = v[b + (2 * i + 1) * n / (2 * SampleRows)];
   std::sort(sample, sample + SampleRows);
-  const auto place = static_cast<int>((m - b) * SampleRows / n);
+  const auto place = static_cast<int>(static_cast<std::int64_t>(m - b) * SampleRows / n);
   const double low = sample[std::max(place - PivotGap, 0)];
   const double high = sample[std::min(place + PivotGap, SampleRows - 1)];
   const int i = Partition(t, b, e, [&](int p) { return v[p] < low; });
