@@ -1,5 +1,6 @@
 // The learner on arbitrary tables, settings and queries: no crash, and the batch gives exactly
 // what ApplyModel gives query by query.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zyl;
   TBytes in{data, size};
   // Tables of up to 64 rows, or with the shape byte's top bit up to 300 rows, past the search's
-  // opening selection: large tables cost many times more, so only inputs that ask get them.
+  // opening selection: large tables cost many times more, so only inputs that ask get them, and
+  // only as many rows as the rest of the input has a byte for in each cell. (Past its end every
+  // cell reads the same value: rows the input does not fill cost as much as filled ones, with
+  // nothing for the fuzzer to vary.)
   const std::uint8_t shape = in.Byte();
   const int cols = 1 + shape % 4;
-  const int rows = 1 + ((shape & 0x80) != 0 ? (in.Byte() | in.Byte() << 8) % 300 : in.Byte() % 64);
+  const int asked = 1 + ((shape & 0x80) != 0 ? (in.Byte() | in.Byte() << 8) % 300 : in.Byte() % 64);
+  const int rows = std::max(1, std::min(asked, static_cast<int>(in.n / static_cast<std::size_t>(cols))));
   TMemBasedLearner l;
   l.TrainData().Resize(cols, rows);
   for (int c = 1; c <= cols; ++c) {
@@ -53,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   l.SetLocalModel(static_cast<TMBLLocalModel>(in.Byte() % 4));
   l.SetDistMode(static_cast<TMBLDistMode>(in.Byte() % 3));
   l.SetScalingMode(static_cast<TMBLScalingMode>(in.Byte() % 2));
-  const int queries = 1 + in.Byte() % 12;
+  // Up to 4 queries, or with the count byte's top bit up to 12: each costs two searches.
+  const std::uint8_t count = in.Byte();
+  const int queries = 1 + count % ((count & 0x80) != 0 ? 12 : 4);
   std::vector<double> vectors, single;
   std::vector<int> leave, err(static_cast<std::size_t>(queries)), batchErr(err.size());
   for (int q = 0; q < queries; ++q) {

@@ -22,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   a.LabelType = static_cast<TFigType>(data[17] % 5);
   a.DecPlaces = data[18] % 16 - 3;  // -3..12
   a.MinTicks = data[19] % 12;       // 0, 1 and the clamped range, and a little beyond
-  // Integer steps (MinTicks 0) make a tick per unit, up to MaxTicksPerSeries in each series.
-  // Such runs take thousands of times longer than any other, so only inputs that ask for them
-  // (flag 8) keep numeric spans beyond 200 units; the others are cut to that.
-  const bool wide = (data[16] & 8) != 0;
-  if (a.MinTicks == 0 && !wide && a.LabelType != TFigType::ftDateTime && std::fabs(a.RangeHigh - a.RangeLow) > 200)
-    a.RangeHigh = a.RangeLow + std::copysign(200.0, a.RangeHigh - a.RangeLow);
+  // Integer steps (MinTicks 0) make a tick per unit, up to MaxTicksPerSeries in each series,
+  // and cost in proportion: the input says how many it asks for. Numeric spans are cut to 200
+  // units; with flag 8 to 200 << k units for k = 1..7 in the flags' top bits (past the bound of
+  // a series from k = 6 on), and not at all for k = 0.
+  const int k = data[16] >> 4 & 7;
+  const double span = (data[16] & 8) == 0 ? 200.0 : k == 0 ? HUGE_VAL : std::ldexp(200.0, k);
+  if (a.MinTicks == 0 && a.LabelType != TFigType::ftDateTime && std::fabs(a.RangeHigh - a.RangeLow) > span)
+    a.RangeHigh = a.RangeLow + std::copysign(span, a.RangeHigh - a.RangeLow);
   a.DateFormat.TimeFormat = static_cast<TTimeFormat>(data[20] % 3);
   a.DateFormat.YearLength = static_cast<TYearLength>(data[20] / 3 % 3);
   a.DateFormat.DateOrder = static_cast<TDateOrder>(data[21] % 3);

@@ -142,9 +142,11 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
 
 }  // namespace
 
+// The plan and the scratch set every member where they declare it: made without the zero fill
+// of value-initialisation, which would clear the scratch's blocks (tens of kilobytes) twice.
 TMemBasedLearner::TMemBasedLearner(TComponent* AOwner)
-    : TComponent(AOwner), FTrainData(*this), FColStats(this), FPlan(std::make_unique<TPlan>()),
-      FScratch(std::make_unique<TScratch>()) {
+    : TComponent(AOwner), FTrainData(*this), FColStats(this), FPlan(std::make_unique_for_overwrite<TPlan>()),
+      FScratch(std::make_unique_for_overwrite<TScratch>()) {
   HookTable();
   RefreshStats();
 }

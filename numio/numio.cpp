@@ -183,17 +183,18 @@ std::string Digits(std::uint32_t Value, int Count, int MaxCount, unsigned Bits) 
 
 std::string NonFinite(long double X) { return std::isnan(X) ? "NAN" : (X < 0 ? "-INF" : "INF"); }
 
-// An exponential text in pieces: " " or "-", "d.ddd", "+" or "-", the exponent digits.
+// An exponential text in pieces: " " or "-", "d.ddd", "+" or "-", the exponent digits. The
+// pieces view the caller's buffer.
 struct ExpParts {
   char Sign;
-  std::string Mantissa;  // d.ddd
+  std::string_view Mantissa;  // d.ddd
   char ExpSign;
-  std::string ExpDigits;  // at least two digits
+  std::string_view ExpDigits;  // at least two digits
 };
+using ExpBuffer = std::array<char, 64>;
 
-ExpParts SplitExponential(int Digits, long double X) {
+ExpParts SplitExponential(int Digits, long double X, ExpBuffer& buf) {
   const int n = std::clamp(Digits, 2, 18);
-  std::array<char, 64> buf{};
   // A value that is a double (every tick value, most stored values) goes through the double
   // conversion: the same correctly rounded digits, without the extended conversion's cost, which
   // grows with the exponent.
@@ -209,10 +210,27 @@ ExpParts SplitExponential(int Digits, long double X) {
     t.remove_prefix(1);
   }
   const auto e = t.find('e');
-  p.Mantissa = std::string(t.substr(0, e));
+  p.Mantissa = t.substr(0, e);
   p.ExpSign = t[e + 1];
-  p.ExpDigits = std::string(t.substr(e + 2));
+  p.ExpDigits = t.substr(e + 2);
   return p;
+}
+
+// The pieces with the exponent digits Exp, right-aligned in Width characters. Put together on
+// the stack and copied into the string at once: axis labels are written by the thousand.
+std::string JoinExponential(const ExpParts& p, std::string_view Exp, std::size_t Width) {
+  std::array<char, 32> text;  // sign, at most 19 mantissa characters, "E", sign, 4 digits
+  char* end = text.data();
+  *end++ = p.Sign;
+  end = std::copy(p.Mantissa.begin(), p.Mantissa.end(), end);
+  *end++ = 'E';
+  *end++ = p.ExpSign;
+  end = std::copy(Exp.begin(), Exp.end(), end);
+  const auto len = static_cast<std::size_t>(end - text.data());
+  if (Width <= len) return std::string(text.data(), len);
+  std::string s(Width - len, ' ');
+  s.append(text.data(), len);
+  return s;
 }
 
 // X with Decimals decimals. Everyday numbers fit a small buffer; the largest long double needs
@@ -293,8 +311,9 @@ double ParseDouble(std::string_view Text, bool AllowExp, TDecPSep Sep, int& Pos)
 
 std::string FormatExponential(int Digits, long double X) {
   if (!std::isfinite(X)) return NonFinite(X);
-  const ExpParts p = SplitExponential(Digits, X);
-  return p.Sign + p.Mantissa + 'E' + p.ExpSign + p.ExpDigits;
+  ExpBuffer buf;
+  const ExpParts p = SplitExponential(Digits, X, buf);
+  return JoinExponential(p, p.ExpDigits, 0);
 }
 
 std::string FormatFloatField(int Width, int Decimals, long double X) {
@@ -303,10 +322,10 @@ std::string FormatFloatField(int Width, int Decimals, long double X) {
   std::string s;
   if (Decimals < 0) {
     // Sign, mantissa and a two-digit exponent in a field of w; a wider exponent overflows it.
-    const ExpParts p = SplitExponential(static_cast<int>(std::min(w + 2 - 8, 18LL)), X);
+    ExpBuffer buf;
+    const ExpParts p = SplitExponential(static_cast<int>(std::min(w + 2 - 8, 18LL)), X, buf);
     const bool fits = p.ExpDigits.size() <= 2;
-    s = PadLeft(p.Sign + p.Mantissa + 'E' + p.ExpSign + p.ExpDigits.substr(p.ExpDigits.size() - 2),
-                w);
+    s = JoinExponential(p, p.ExpDigits.substr(p.ExpDigits.size() - 2), static_cast<std::size_t>(w));
     if (!fits) s.assign(s.size(), '*');
   } else {
     s = PadLeft(FixedText(X, Decimals), w);

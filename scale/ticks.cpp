@@ -33,10 +33,13 @@ void CutLabel(std::string& s) {
   if (s.size() > MaxLabelLength) s.resize(MaxLabelLength);
 }
 
-// The last step of every numeric label: user texts or the inscript.
+// The last step of every numeric label: user texts or the inscript (without one the number
+// stays as it is).
 void FinishLabel(const TAxisDesc& a, TTick& t) {
-  t.Label = a.LabelType == TFigType::ftUserText ? UserTickItem(a.UserTickText, t.Counter)
-                                                : ApplyScaleInscript(t.Label, a.ScaleInscript);
+  if (a.LabelType == TFigType::ftUserText)
+    t.Label = UserTickItem(a.UserTickText, t.Counter);
+  else if (!a.ScaleInscript.empty())
+    t.Label = ApplyScaleInscript(t.Label, a.ScaleInscript);
 }
 
 // Linear axes (and logarithmic ones within a decade, and declined elapsed-time axes).
@@ -244,11 +247,12 @@ int AutoDecPlacesLog(int P, long double A, long double B) {
 
 std::string FormatTickNumber(int Width, int Decimals, long double X) {
   // Axis labels are fixed-point numbers of double tick values: written on the stack, whose
-  // buffer holds every double's 309 integer digits. Everything else (exponential, wide fields,
-  // values beyond, non-finite values) goes to the field formatter, which gives the same text
-  // for these.
-  if (Width <= 1 && Decimals >= 0 && Decimals <= 18 && std::isfinite(X)) {
-    char buf[352];
+  // buffer holds every double's 309 integer digits and the 324 decimals that reach its smallest
+  // value (a logarithmic axis down to there asks for them). Everything else (exponential, wide
+  // fields, values beyond, non-finite values) goes to the field formatter, which gives the same
+  // text for these.
+  if (Width <= 1 && Decimals >= 0 && std::isfinite(X)) {
+    char buf[1 + 309 + 1 + 324];
     const auto x = static_cast<double>(X);  // exact for tick values, and much faster
     const auto res = static_cast<long double>(x) == X
                          ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, Decimals)
@@ -261,8 +265,16 @@ std::string FormatTickNumber(int Width, int Decimals, long double X) {
 std::string ApplyScaleInscript(std::string_view Label, std::string_view Inscript) {
   if (Label.empty()) return {};
   const auto amp = Inscript.find('&');
-  if (amp == std::string_view::npos) return std::string(Inscript).append(Label);
-  return std::string(Inscript.substr(0, amp)).append(Label).append(Inscript.substr(amp + 1));
+  // One allocation for the whole label.
+  std::string s;
+  if (amp == std::string_view::npos) {
+    s.reserve(Inscript.size() + Label.size());
+    s.append(Inscript).append(Label);
+  } else {
+    s.reserve(Inscript.size() - 1 + Label.size());
+    s.append(Inscript.substr(0, amp)).append(Label).append(Inscript.substr(amp + 1));
+  }
+  return s;
 }
 
 std::string UserTickItem(std::string_view Text, int N) {
