@@ -287,8 +287,8 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
   const double rowQueries = static_cast<double>(count) * (plan.index ? IndexSearchRows : static_cast<double>(plan.rows));
   if (Threads <= 0) workers = std::min(workers, static_cast<std::size_t>(rowQueries / MinRowsPerThread) + 1);
   workers = std::max<std::size_t>(1, std::min(workers, groups));
-  std::vector<TScratch> scratch(workers);
-  for (TScratch& s : scratch) s.Fit(plan, std::min(Group, count));  // a small batch is one short group
+  const auto scratch = std::make_unique_for_overwrite<TScratch[]>(workers);  // its arrays unfilled
+  for (std::size_t t = 0; t < workers; ++t) scratch[t].Fit(plan, std::min(Group, count));  // a small batch is one short group
   std::atomic<std::size_t> next{0};
   const auto work = [&](TScratch& s) {
     for (std::size_t g = next++; g < groups; g = next++) {

@@ -78,10 +78,11 @@ struct TMemBasedLearner::TPlan {
 struct TMemBasedLearner::TScratch {
   std::vector<detail::TSlot> slots;
   std::vector<double> a, v, w, e, t, y, b;  // local regression
-  alignas(64) std::array<double, detail::BlockRows> sum{};
-  alignas(64) std::array<float, 3 * detail::BlockRows> single{};  // a block's plain inputs as floats
-  alignas(64) std::array<double, detail::BlockRows> candDist{};   // the opening selection's candidates
-  alignas(64) std::array<std::int32_t, detail::BlockRows> candRow{};
+  // Working arrays, each written before it is read: left unfilled when the scratch is made.
+  alignas(64) std::array<double, detail::BlockRows> sum;
+  alignas(64) std::array<float, 3 * detail::BlockRows> single;  // a block's plain inputs as floats
+  alignas(64) std::array<double, detail::BlockRows> candDist;   // the opening selection's candidates
+  alignas(64) std::array<std::int32_t, detail::BlockRows> candRow;
   // A group's view of the table with scaled or category inputs: each block's inputs
   // transformed once for all its queries.
   TPlan view;

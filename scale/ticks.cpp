@@ -158,13 +158,18 @@ bool ElapsedTimeTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
                              MaxTicksPerSeries);
   // The last multiple of the step at or before the range start (one within a billionth of a step
   // beyond it counts as at it). Rounding down also below zero keeps the short ticks between the
-  // start and the first main tick of a range that begins at a negative time.
+  // start and the first main tick of a range that begins at a negative time. The relative
+  // tolerance is held to a thousandth of a step: far from zero it would otherwise start the
+  // ticks whole steps before the range, or off it (a 0.1 s axis 100 days out).
   const long double start = a.RangeLow / Step;
-  const long double First = std::floor(start >= 0 ? start / E : start * E) * Step;
-  // Both ends widened outward by a relative billionth; outward is toward -d at the low end and
-  // toward d at the high end, so a reversed axis keeps the ticks on its ends as well.
-  const auto widened = [](long double end, long double outward) {
-    return (end > 0) == (outward > 0) && end != 0 ? end / E : end * E;
+  const long double First = std::floor(std::min(start >= 0 ? start / E : start * E, start + 0.001L)) * Step;
+  // Both ends widened outward by a relative billionth, held to a thousandth of a short step as
+  // above; outward is toward -d at the low end and toward d at the high end, so a reversed axis
+  // keeps the ticks on its ends as well.
+  const long double most = 0.001L * std::fabs(ShortStep);
+  const auto widened = [most](long double end, long double outward) {
+    const long double far = (end > 0) == (outward > 0) && end != 0 ? end / E : end * E;
+    return end + std::clamp(far - end, -most, most);
   };
   const long double LowLim = widened(a.RangeLow, -d), HighLim = widened(a.RangeHigh, d);
   const auto inside = [&](long double v) { return !(d * LowLim > d * v) && d * HighLim >= d * v; };

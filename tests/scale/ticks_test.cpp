@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <set>
 #include <string>
@@ -236,6 +237,18 @@ TEST(ElapsedTimeTicks, NegativeAndReversedRanges) {
   const TTickRun rev = GenerateTicks(Axis(3600, 0, 3, TFigType::ftTime), false);
   EXPECT_THAT(Values(rev, true), ElementsAre(3600, 2400, 1200, 0));
   EXPECT_THAT(Labels(rev), ElementsAre(" 01:00:00", " 00:40:00", " 00:20:00", " 00:00:00"));
+}
+
+TEST(ElapsedTimeTicks, ShortSpanFarFromZero) {
+  // A tenth of a second about 100 days before zero, both ways: the ticks lie on the axis, the
+  // main ones every 5 ms (a relative billionth of the ends is 8.6 s there).
+  const double lo = -8590336000.968, hi = -8590336000.875;
+  for (const auto& [from, to] : {std::pair{lo, hi}, std::pair{hi, lo}}) {
+    const TTickRun r = GenerateTicks(Axis(from, to, 11, TFigType::ftTime), false);
+    ASSERT_EQ(r.Family, TTickFamily::tkElapsedTime);
+    for (const TTick& t : r.Ticks) EXPECT_TRUE(t.Value >= lo && t.Value <= hi) << std::setprecision(17) << t.Value;
+    EXPECT_EQ(Values(r, true).size(), 19u) << from;  // -...000.965 .. -...000.875
+  }
 }
 
 TEST(ElapsedTimeTicks, DeclinesToNumbers) {
