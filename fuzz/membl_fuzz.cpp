@@ -1,6 +1,5 @@
 // The learner on arbitrary tables, settings and queries: no crash, and the batch gives exactly
 // what ApplyModel gives query by query.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,14 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zyl;
   TBytes in{data, size};
   // Tables of up to 64 rows, or with the shape byte's top bit up to 300 rows, past the search's
-  // opening selection: large tables cost many times more, so only inputs that ask get them, and
-  // only as many rows as the rest of the input has a byte for in each cell. (Past its end every
-  // cell reads the same value: rows the input does not fill cost as much as filled ones, with
-  // nothing for the fuzzer to vary.)
+  // opening selection: large tables cost many times more, so only inputs that ask get them.
+  // (Cells past the input's end all read one value: many equal rows, which the search must rank
+  // by row number.)
   const std::uint8_t shape = in.Byte();
   const int cols = 1 + shape % 4;
-  const int asked = 1 + ((shape & 0x80) != 0 ? (in.Byte() | in.Byte() << 8) % 300 : in.Byte() % 64);
-  const int rows = std::max(1, std::min(asked, static_cast<int>(in.n / static_cast<std::size_t>(cols))));
+  const int rows = 1 + ((shape & 0x80) != 0 ? (in.Byte() | in.Byte() << 8) % 300 : in.Byte() % 64);
   TMemBasedLearner l;
   l.TrainData().Resize(cols, rows);
   for (int c = 1; c <= cols; ++c) {
