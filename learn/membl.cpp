@@ -287,8 +287,11 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
   const double rowQueries = static_cast<double>(count) * (plan.index ? IndexSearchRows : static_cast<double>(plan.rows));
   if (Threads <= 0) workers = std::min(workers, static_cast<std::size_t>(rowQueries / MinRowsPerThread) + 1);
   workers = std::max<std::size_t>(1, std::min(workers, groups));
-  const auto scratch = std::make_unique_for_overwrite<TScratch[]>(workers);  // its arrays unfilled
-  for (std::size_t t = 0; t < workers; ++t) scratch[t].Fit(plan, std::min(Group, count));  // a small batch is one short group
+  // The calling thread works in the learner's own scratch, each helper in one made for it (its
+  // arrays unfilled: they are written before they are read).
+  const auto made = std::make_unique_for_overwrite<TScratch[]>(workers - 1);
+  const auto scratch = [&](std::size_t t) -> TScratch& { return t == 0 ? *FScratch : made[t - 1]; };
+  for (std::size_t t = 0; t < workers; ++t) scratch(t).Fit(plan, std::min(Group, count));  // a small batch is one short group
   std::atomic<std::size_t> next{0};
   const auto work = [&](TScratch& s) {
     for (std::size_t g = next++; g < groups; g = next++) {
@@ -298,8 +301,8 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
     }
   };
   std::vector<std::jthread> pool;
-  for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch[t]));
-  work(scratch[0]);
+  for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch(t)));
+  work(scratch(0));
 }
 
 }  // namespace zyl
