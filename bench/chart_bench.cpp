@@ -82,16 +82,22 @@ void RandomWalk(std::vector<double>& x, std::vector<double>& y, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i), y[i] = v += step(g);
 }
 
+// The walk as the chart's only data, painting held back.
+void SetWalk(TROrovi& c, const std::vector<double>& x, const std::vector<double>& y) {
+  c.SuppressPaint(true);
+  c.SetAllocSize(1000000);
+  c.ClearItems();
+  c.AddPolyline(x, y);
+  c.AutoRange(0, 5);
+}
+
 void BM_RandomWalkPaint(benchmark::State& state) {
   TTestHost host;
   TROrovi c(nullptr, &host);
   DemoChart(c);
   std::vector<double> x, y;
   RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
-  c.SuppressPaint(true);
-  c.SetAllocSize(1000000);
-  c.AddPolyline(x, y);
-  c.AutoRange(0, 5);
+  SetWalk(c, x, y);
   c.SuppressPaint(false);
   for (auto _ : state) c.Paint();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -105,13 +111,9 @@ void BM_RandomWalkFirstPaint(benchmark::State& state) {
   DemoChart(c);
   std::vector<double> x, y;
   RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
-  c.SetAllocSize(1000000);
   for (auto _ : state) {
     state.PauseTiming();
-    c.SuppressPaint(true);
-    c.ClearItems();
-    c.AddPolyline(x, y);
-    c.AutoRange(0, 5);
+    SetWalk(c, x, y);
     state.ResumeTiming();
     c.SuppressPaint(false);
   }
