@@ -82,40 +82,42 @@ void RandomWalk(std::vector<double>& x, std::vector<double>& y, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i), y[i] = v += step(g);
 }
 
-// The walk as the chart's only data, painting held back.
-void SetWalk(TROrovi& c, const std::vector<double>& x, const std::vector<double>& y) {
-  c.SuppressPaint(true);
-  c.SetAllocSize(1000000);
-  c.ClearItems();
-  c.AddPolyline(x, y);
-  c.AutoRange(0, 5);
-}
+// The demo chart and a random walk of n points for its data.
+struct TWalkChart {
+  TTestHost host;
+  TROrovi c{nullptr, &host};
+  std::vector<double> x, y;
+  explicit TWalkChart(std::size_t n) {
+    DemoChart(c);
+    RandomWalk(x, y, n);
+  }
+  // The walk as the chart's only data, painting held back.
+  void SetWalk() {
+    c.SuppressPaint(true);
+    c.SetAllocSize(1000000);
+    c.ClearItems();
+    c.AddPolyline(x, y);
+    c.AutoRange(0, 5);
+  }
+};
 
 void BM_RandomWalkPaint(benchmark::State& state) {
-  TTestHost host;
-  TROrovi c(nullptr, &host);
-  DemoChart(c);
-  std::vector<double> x, y;
-  RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
-  SetWalk(c, x, y);
-  c.SuppressPaint(false);
-  for (auto _ : state) c.Paint();
+  TWalkChart w(static_cast<std::size_t>(state.range(0)));
+  w.SetWalk();
+  w.c.SuppressPaint(false);
+  for (auto _ : state) w.c.Paint();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RandomWalkPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The first paint after the walk was added, which also packs its points for later repaints.
 void BM_RandomWalkFirstPaint(benchmark::State& state) {
-  TTestHost host;
-  TROrovi c(nullptr, &host);
-  DemoChart(c);
-  std::vector<double> x, y;
-  RandomWalk(x, y, static_cast<std::size_t>(state.range(0)));
+  TWalkChart w(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    SetWalk(c, x, y);
+    w.SetWalk();
     state.ResumeTiming();
-    c.SuppressPaint(false);
+    w.c.SuppressPaint(false);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
