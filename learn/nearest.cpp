@@ -236,12 +236,6 @@ struct TPrefilter {
 
 constexpr int PrefilterChunk = 64;  // rows tested together before any is looked at
 
-// 1 when candidate j at distance dj ranks in front of candidate i at di: nearer, or as near
-// and later in row order (a higher row). Branch-free, for counting ranks.
-ZYL_INLINE inline int RanksBefore(double dj, int j, double di, int i) {
-  return static_cast<int>(dj < di) | (static_cast<int>(dj == di) & static_cast<int>(j > i));
-}
-
 // The loops that have a hand-written 512-bit form. The search is written once over these and
 // compiled twice, for TBaseline (itself cloned per instruction set) and for TWide, chosen at
 // run time; both compute the same operations, so the results are identical.
@@ -263,26 +257,24 @@ struct TBaseline {
     }
     return c;
   }
+  // rank[0..C) := how many of v[0..c) rank in front of each v[i]: the smaller ones, and the
+  // equal ones further on (v[j] == v[i], j > i). Strict comparisons first; only when two values
+  // are equal (the ranks of v[0..c) then repeat) are the ties counted as well. Nothing
+  // branches on a comparison.
   template <int C>
-  static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
-    std::int32_t rank[C];
+  static void Ranks(const double* v, int c, std::int32_t* rank) {
     std::fill_n(rank, C, 0);
-    for (int j = 0; j < c; ++j) {
-      const double dj = cd[j];
-      for (int i = 0; i < C; ++i) rank[i] += RanksBefore(dj, j, cd[i], i);
-    }
-    // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
-    double sortedDist[C];
-    std::int32_t sortedRow[C];
-    for (int i = 0; i < c; ++i) {
-      sortedDist[rank[i]] = cd[i];
-      sortedRow[rank[i]] = row[i];
-    }
-    const int n = std::min(c, s.len);
-    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
-      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
-      s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
-    }
+    for (int j = 0; j < c; ++j)
+      for (int i = 0; i < C; ++i) rank[i] += v[j] < v[i] ? 1 : 0;
+    if (DistinctRanks(rank, c)) return;
+    for (int j = 0; j < c; ++j)
+      for (int i = 0; i < C; ++i) rank[i] += static_cast<int>(v[j] == v[i]) & static_cast<int>(j > i);
+  }
+  // Whether rank[0..c) (each below c <= 64) are c different numbers.
+  static bool DistinctRanks(const std::int32_t* rank, int c) {
+    std::uint64_t seen = 0;
+    for (int i = 0; i < c; ++i) seen |= std::uint64_t{1} << rank[i];
+    return seen == (c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1);
   }
   // Bit i: the float sum of row j + i passes the filter.
   template <int P, bool Manhattan>
@@ -335,39 +327,36 @@ struct TWide {
     }
     return c;
   }
-  // PlaceByRank's counting with the ranks of eight candidates in one register.
+  // Ranks with the ranks of eight values in one register.
   template <int C>
-  ZYL_WIDE static void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+  ZYL_WIDE static void Ranks(const double* v, int c, std::int32_t* rank) {
     constexpr int G = C / 8;
     __m512d d[G];
-    __m512i rank[G];
+    __m512i r[G];
     for (int g = 0; g < G; ++g) {
-      d[g] = _mm512_loadu_pd(cd + 8 * g);
-      rank[g] = _mm512_setzero_si512();
+      d[g] = _mm512_loadu_pd(v + 8 * g);
+      r[g] = _mm512_setzero_si512();
     }
     const __m512i one = _mm512_set1_epi64(1);
     for (int j = 0; j < c; ++j) {
-      const __m512d dj = _mm512_set1_pd(cd[j]);
-      const std::uint64_t lower = (std::uint64_t{1} << j) - 1;  // the candidates i < j
+      const __m512d dj = _mm512_set1_pd(v[j]);
+      for (int g = 0; g < G; ++g) r[g] = _mm512_mask_add_epi64(r[g], _mm512_cmp_pd_mask(dj, d[g], _CMP_LT_OQ), r[g], one);
+    }
+    StoreRanks<G>(r, rank);
+    if (TBaseline::DistinctRanks(rank, c)) return;
+    for (int j = 0; j < c; ++j) {
+      const __m512d dj = _mm512_set1_pd(v[j]);
+      const std::uint64_t lower = (std::uint64_t{1} << j) - 1;  // the values i < j
       for (int g = 0; g < G; ++g) {
         const auto tie = static_cast<__mmask8>(lower >> (8 * g));
-        const __mmask8 before = _mm512_cmp_pd_mask(dj, d[g], _CMP_LT_OQ) | _mm512_mask_cmp_pd_mask(tie, dj, d[g], _CMP_EQ_OQ);
-        rank[g] = _mm512_mask_add_epi64(rank[g], before, rank[g], one);
+        r[g] = _mm512_mask_add_epi64(r[g], _mm512_mask_cmp_pd_mask(tie, dj, d[g], _CMP_EQ_OQ), r[g], one);
       }
     }
-    double sortedDist[C];
-    long long sortedRow[C];
-    for (int g = 0; g < G; ++g) {
-      const __mmask8 live = Tail(c - 8 * g);
-      const __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * g));
-      _mm512_mask_i64scatter_pd(sortedDist, live, rank[g], d[g], 8);
-      _mm512_mask_i64scatter_epi64(sortedRow, live, rank[g], _mm512_maskz_cvtepi32_epi64(live, rows), 8);
-    }
-    const int n = std::min(c, s.len);
-    for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
-      s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
-      s.nix[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(sortedRow[i]);
-    }
+    StoreRanks<G>(r, rank);
+  }
+  template <int G>
+  ZYL_WIDE static void StoreRanks(const __m512i* r, std::int32_t* rank) {
+    for (int g = 0; g < G; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(rank + 8 * g), _mm512_maskz_cvtepi64_epi32(__mmask8{0xFF}, r[g]));
   }
   // The float arithmetic of TPrefilter::Approx, in the same order, 16 rows at a time.
   template <int P, bool Manhattan>
@@ -446,21 +435,39 @@ bool Prefilterable(const TPlan& plan, const TSlot& s) {
 // counted for all candidates at once, one candidate against all per pass, so that nothing
 // branches on a comparison. cd[c .. C) is padding at +inf; C is fixed, so that each pass is a
 // few whole vectors.
+template <class Isa, int C>
+inline void PlaceByRank(TSlot& s, const double* cd, const std::int32_t* row, int c) {
+  std::int32_t rank[C];
+  Isa::template Ranks<C>(cd, c, rank);
+  // The ranks of the c candidates are 0 .. c - 1: sort them by rank, then take the first.
+  double sortedDist[C];
+  std::int32_t sortedRow[C];
+  for (int i = 0; i < c; ++i) {
+    sortedDist[rank[i]] = cd[i];
+    sortedRow[rank[i]] = row[i];
+  }
+  const int n = std::min(c, s.len);
+  for (int i = 0; i < n && sortedDist[i] <= NoDistance; ++i) {  // farther rows never enter
+    s.dist[static_cast<std::size_t>(i)] = sortedDist[i];
+    s.nix[static_cast<std::size_t>(i)] = sortedRow[i];
+  }
+}
+
 template <class Isa>
 inline void PlaceByRank(TSlot& s, double* cd, const std::int32_t* row, int c) {
   const auto pad = [&](int to) { std::fill(cd + c, cd + to, std::numeric_limits<double>::infinity()); };
   if (c <= 16) {
     pad(16);
-    Isa::template PlaceByRank<16>(s, cd, row, c);
+    PlaceByRank<Isa, 16>(s, cd, row, c);
   } else if (c <= 24) {
     pad(24);
-    Isa::template PlaceByRank<24>(s, cd, row, c);
+    PlaceByRank<Isa, 24>(s, cd, row, c);
   } else if (c <= 32) {
     pad(32);
-    Isa::template PlaceByRank<32>(s, cd, row, c);
+    PlaceByRank<Isa, 32>(s, cd, row, c);
   } else {
     pad(64);
-    Isa::template PlaceByRank<64>(s, cd, row, c);
+    PlaceByRank<Isa, 64>(s, cd, row, c);
   }
 }
 
@@ -483,13 +490,9 @@ inline void SelectNearest(TSlot& s, TScratch& w, const double* v, bool squared, 
       const double x = v[(2 * i + 1) * n / (2 * Sample)];
       sample[static_cast<std::size_t>(i)] = std::isnan(x) ? Inf : x;
     }
-    for (int i = 0; i < Sample; ++i) {
-      const double x = sample[static_cast<std::size_t>(i)];
-      int rank = 0;
-      for (int j = 0; j < Sample; ++j)
-        rank += RanksBefore(sample[static_cast<std::size_t>(j)], j, x, i);
-      sorted[static_cast<std::size_t>(rank)] = x;
-    }
+    std::array<std::int32_t, Sample> rank{};
+    Isa::template Ranks<Sample>(sample.data(), Sample, rank.data());
+    for (int i = 0; i < Sample; ++i) sorted[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])] = sample[static_cast<std::size_t>(i)];
     // Start at the sample entry expected just above len rows; go up while too few lie below
     // (the left-out row counted out). At least len rows lie within t, so the lists end at a
     // distance <= √t, and every row at such a distance has a sum <= SquaredBound(√t).
