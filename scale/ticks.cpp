@@ -16,6 +16,7 @@ using detail::TRunBuilder;
 namespace {
 
 constexpr long double E = TickTolerance;
+constexpr long double StepSlack = 0.001L;  // how far, in steps, a tick may lie past a range end
 constexpr int MaxLabelLength = 14;
 
 // Elapsed-time steps in seconds and their subdivisions; index 0 stands for "no step".
@@ -61,7 +62,7 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
     const long double start = First - Step;
     for (int k = 0; k < MaxTicksPerSeries; ++k) {
       const long double v = start + k * ShortStep;
-      if (k > 0 && !(0.001L * std::fabs(ShortStep) >= d * (v - Hi))) break;
+      if (k > 0 && !(StepSlack * std::fabs(ShortStep) >= d * (v - Hi))) break;
       if (d * v >= d * Lo) b.Add(static_cast<double>(v), false, true);
     }
   }
@@ -75,7 +76,7 @@ void LinearTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   std::string number;
   for (int j = 0; j < MaxTicksPerSeries; ++j) {
     const auto generated = static_cast<double>(First + j * Step);
-    if (j > 0 && !(0.001L * std::fabs(Step) >= d * (generated - Hi))) break;
+    if (j > 0 && !(StepSlack * std::fabs(Step) >= d * (generated - Hi))) break;
     const bool snap = std::fabs(generated / span) < 1e-14L;
     TTick& t = b.Add(generated, true, Vertical || !a.ShortTicks);
     t.Counter = j + 1;
@@ -162,11 +163,11 @@ bool ElapsedTimeTicks(const TAxisDesc& a, bool Vertical, TTickRun& run) {
   // tolerance is held to a thousandth of a step: far from zero it would otherwise start the
   // ticks whole steps before the range, or off it (a 0.1 s axis 100 days out).
   const long double start = a.RangeLow / Step;
-  const long double First = std::floor(std::min(start >= 0 ? start / E : start * E, start + 0.001L)) * Step;
+  const long double First = std::floor(std::min(start >= 0 ? start / E : start * E, start + StepSlack)) * Step;
   // Both ends widened outward by a relative billionth, held to a thousandth of a short step as
   // above; outward is toward -d at the low end and toward d at the high end, so a reversed axis
   // keeps the ticks on its ends as well.
-  const long double most = 0.001L * std::fabs(ShortStep);
+  const long double most = StepSlack * std::fabs(ShortStep);
   const auto widened = [most](long double end, long double outward) {
     const long double far = (end > 0) == (outward > 0) && end != 0 ? end / E : end * E;
     return end + std::clamp(far - end, -most, most);
@@ -270,15 +271,11 @@ std::string FormatTickNumber(int Width, int Decimals, long double X) {
 std::string ApplyScaleInscript(std::string_view Label, std::string_view Inscript) {
   if (Label.empty()) return {};
   const auto amp = Inscript.find('&');
-  // One allocation for the whole label.
-  std::string s;
-  if (amp == std::string_view::npos) {
-    s.reserve(Inscript.size() + Label.size());
-    s.append(Inscript).append(Label);
-  } else {
-    s.reserve(Inscript.size() - 1 + Label.size());
-    s.append(Inscript.substr(0, amp)).append(Label).append(Inscript.substr(amp + 1));
-  }
+  const std::string_view head = Inscript.substr(0, amp);
+  const std::string_view tail = amp == std::string_view::npos ? std::string_view{} : Inscript.substr(amp + 1);
+  std::string s;  // one allocation for the whole label
+  s.reserve(head.size() + Label.size() + tail.size());
+  s.append(head).append(Label).append(tail);
   return s;
 }
 
