@@ -1,10 +1,14 @@
 #include "app/mainform.hpp"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -32,6 +36,19 @@ QPixmap GlyphImage(const TBitmap& glyph, int index) {
     }
   return QPixmap::fromImage(img);
 }
+
+// The local-model list. While its popup is open the popup has the mouse, so the list never
+// hears the pointer leave; once the popup closes it asks where the pointer is, and drops its
+// hover shading when the pointer is elsewhere.
+class TModelList : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    setAttribute(Qt::WA_UnderMouse, rect().contains(mapFromGlobal(QCursor::pos())));
+    update();
+  }
+};
 
 }  // namespace
 
@@ -111,15 +128,39 @@ TFrmMain::TFrmMain(QWidget* Parent)
   FCPlotResponseWidget = new TQtControlWidget(FCPlotResponse, FHost, this);
   FNIOkWidget = new TQtControlWidget(FNIOk, FHost, this);
 
-  FCBoxLocModel = new QComboBox(this);
+  FCBoxLocModel = new TModelList(this);
   FCBoxLocModel->setEditable(false);
   for (const char* item : LocalModelItems) FCBoxLocModel->addItem(item);
   FCBoxLocModel->setCurrentIndex(0);
   FCBoxLocModel->setGeometry(640, 28, 89, 24);
   connect(FCBoxLocModel, &QComboBox::activated, this, [this](int) { CBoxLocModelChange(); });
 
-  // Tab order: the k box, then the list (the plots and the button take no Tab focus).
+  // Tab order: the k box, then the list. The plots and the button take no focus, not even from
+  // a click: the keyboard stays with the k box or the list.
+  FRCTrnDataWidget->setFocusPolicy(Qt::NoFocus);
+  FCPlotResponseWidget->setFocusPolicy(Qt::NoFocus);
   setTabOrder(FNIOkWidget, FCBoxLocModel);
+  PlaceCentred();
+}
+
+void TFrmMain::PlaceCentred() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The client area is centred (halves truncated); on a screen smaller than the window its
+  // top-left corner stays on the screen, so the caption can still be reached.
+  const QRect area = screen->availableGeometry();
+  const int left = area.left() + std::max(0, (area.width() - ClientWidth) / 2);
+  const int top = area.top() + std::max(0, (area.height() - ClientHeight) / 2);
+  setGeometry(left, top, ClientWidth, ClientHeight);
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* e) {
+  // The window has no Cancel button: Esc does not close it.
+  if (e->matches(QKeySequence::Cancel)) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 TFrmMain::~TFrmMain() = default;

@@ -68,8 +68,11 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  // Puts the client area in the middle of the primary screen.
+  void PlaceCentred();
   // The stored layout, with the estimate handler bound.
   void SetUpResponsePlot();
   void SetUpNIOk();

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/cli/membl_cli.hpp"
@@ -147,6 +152,65 @@ TEST_F(Window, TabOrderIsKBoxThenList) {
   EXPECT_TRUE(window.CBoxLocModel()->hasFocus());
   QTest::keyClick(window.CBoxLocModel(), Qt::Key_Tab);
   EXPECT_TRUE(k->hasFocus());
+}
+
+// A click on a plot leaves the keyboard where it was, and Esc never closes the window (it has
+// no Cancel button), whichever input has the focus.
+TEST_F(Window, KeyboardStaysWithTheInputs) {
+  QWidget* k = Widget(window.NIOk());
+  QComboBox* list = window.CBoxLocModel();
+  for (QWidget* focused : {k, static_cast<QWidget*>(list)})
+    for (QWidget* clicked : {Widget(window.RCTrnData()), Widget(plot())}) {
+      focused->setFocus();
+      QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(200, 150));
+      EXPECT_TRUE(focused->hasFocus()) << clicked->metaObject()->className();
+      QTest::keyClick(focused, Qt::Key_Escape);
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(window.result(), 0);
+    }
+  k->setFocus();
+  QTest::keyClick(k, Qt::Key_Tab);
+  EXPECT_TRUE(list->hasFocus());
+  QTest::keyClick(list, Qt::Key_Backtab);
+  EXPECT_TRUE(k->hasFocus());
+}
+
+// The client area sits in the middle of the screen (its corner kept on a screen too small).
+TEST_F(Window, CentredOnTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect client = window.geometry();
+  for (const auto& [lo, extent, screenLo, screenExtent] :
+       {std::tuple{client.left(), client.width(), area.left(), area.width()},
+        std::tuple{client.top(), client.height(), area.top(), area.height()}}) {
+    if (extent > screenExtent)
+      EXPECT_GE(lo, screenLo);
+    else
+      EXPECT_LE(std::abs(2 * (lo - screenLo) + extent - screenExtent), 1);
+  }
+}
+
+// Every part Qt draws uses the face the self-drawn controls use, at the window's 13 pixels.
+TEST_F(Window, QtPartsUseTheWindowFace) {
+  QComboBox* list = window.CBoxLocModel();
+  for (QWidget* w : {static_cast<QWidget*>(window.Label1()), static_cast<QWidget*>(window.Label2()),
+                     static_cast<QWidget*>(window.SButNewData()), static_cast<QWidget*>(list),
+                     static_cast<QWidget*>(list->view())}) {
+    const QFontInfo used(w->font());
+    EXPECT_EQ(used.family(), "Tahoma") << w->metaObject()->className();
+    EXPECT_EQ(used.pixelSize(), 13) << w->metaObject()->className();
+  }
+}
+
+// The list's hover shading goes with the pointer once its popup has closed.
+TEST_F(Window, ListDropsItsHoverWhenThePopupCloses) {
+  QComboBox* list = window.CBoxLocModel();
+  QTest::mouseMove(list, QPoint(10, 10));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(list->testAttribute(Qt::WA_UnderMouse));
+  list->showPopup();
+  QCursor::setPos(window.mapToGlobal(QPoint(200, 200)));
+  list->hidePopup();
+  EXPECT_FALSE(list->testAttribute(Qt::WA_UnderMouse));
 }
 
 TEST_F(Window, FirstShowPlotsTheSetAndItsSurface) {
