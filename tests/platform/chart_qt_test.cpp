@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <cmath>
@@ -108,6 +109,24 @@ TEST_F(ChartInQt, PanAndZoomWindowWithQtMouseEvents) {
   DragTo(160, 100);
   QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(160, 100));
   ExpectRanges(0.5, 5.5, 1, 6);
+}
+
+// The interaction an embedding program switches on: the wheel zooms about the pointer, and
+// Backspace, once the chart has the focus, brings back the view before.
+TEST_F(ChartInQt, WheelZoomsAndBackspaceStepsBackWithQtEvents) {
+  chart.SetMouseAction(TMouseActMode::maPan);
+  chart.SetMouseWheelZoom(true);
+  widget.activateWindow();
+  widget.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+  QWheelEvent wheel(QPointF(150, 120), widget.mapToGlobal(QPointF(150, 120)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&widget, &wheel);
+  const double width = chart.ScaleX(1).RangeHigh() - chart.ScaleX(1).RangeLow();
+  EXPECT_LT(width, 10.0);
+  EXPECT_GT(width, 8.0);
+  QTest::keyClick(&widget, Qt::Key_Backspace);
+  ExpectRanges(0, 10, 0, 10);
 }
 
 TEST_F(ChartInQt, ChartCursorIsARealQtCursorWithItsHotSpot) {
