@@ -180,8 +180,11 @@ void TQtControlWidget::SyncBounds() {
 }
 
 bool TQtControlWidget::event(QEvent* e) {
-  // A new screen may have another device pixel ratio, and so another control size.
+  // A new screen, or a new device pixel ratio of this one, may call for another control size.
   if (e->type() == QEvent::ScreenChangeInternal) SyncBounds();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (e->type() == QEvent::DevicePixelRatioChange) SyncBounds();
+#endif
   // Tab and the arrow keys reach a control that asks for them instead of moving the focus.
   if (e->type() == QEvent::KeyPress && FControl != nullptr) {
     auto* k = static_cast<QKeyEvent*>(e);
