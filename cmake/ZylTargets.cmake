@@ -8,12 +8,14 @@ target_compile_options(zyl_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow 
                        $<$<BOOL:${ZYL_WERROR}>:-Werror>)
 
 set_property(GLOBAL PROPERTY ZYL_EXPORTED_TARGETS "")
+set_property(GLOBAL PROPERTY ZYL_EXPORTED_TARGETS_qt "")
 
-# zyl_add_library(<folder> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# zyl_add_library(<folder> [COMPONENT qt] [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
 # Creates zyl_<folder> with alias zyl::<folder>; a folder without sources yet is an
-# INTERFACE library so that later code can depend on it already.
+# INTERFACE library so that later code can depend on it already. A target of a COMPONENT is
+# installed in that component's own export set, found by find_package(zyl COMPONENTS <c>).
 function(zyl_add_library folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COMPONENT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(target zyl_${folder})
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
@@ -33,7 +35,11 @@ function(zyl_add_library folder)
   if(ARG_DEPS)
     target_link_libraries(${target} ${scope} ${ARG_DEPS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY ZYL_EXPORTED_TARGETS ${target})
+  if(ARG_COMPONENT)
+    set_property(GLOBAL APPEND PROPERTY ZYL_EXPORTED_TARGETS_${ARG_COMPONENT} ${target})
+  else()
+    set_property(GLOBAL APPEND PROPERTY ZYL_EXPORTED_TARGETS ${target})
+  endif()
 endfunction()
 
 # zyl_add_test(<folder> SOURCES ... DEPS ...): one GoogleTest executable per folder.
@@ -51,6 +57,8 @@ function(zyl_add_test folder)
 endfunction()
 
 # Installs every library target, the headers and an exported CMake package (find_package(zyl)).
+# The Qt host, when built, is the component "qt": its own export set (zylQtTargets.cmake) and its
+# header platform/qt/qthost.hpp, so that the core package never needs Qt.
 function(zyl_install_package)
   get_property(targets GLOBAL PROPERTY ZYL_EXPORTED_TARGETS)
   install(TARGETS ${targets} EXPORT zylTargets
@@ -62,6 +70,15 @@ function(zyl_install_package)
             FILES_MATCHING PATTERN "*.hpp" PATTERN "qt" EXCLUDE)
   endforeach()
   install(EXPORT zylTargets NAMESPACE zyl:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
+  get_property(qt_targets GLOBAL PROPERTY ZYL_EXPORTED_TARGETS_qt)
+  if(qt_targets)
+    install(TARGETS ${qt_targets} EXPORT zylQtTargets
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zyl)
+    install(FILES ${PROJECT_SOURCE_DIR}/platform/qt/qthost.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zyl/platform/qt)
+    install(EXPORT zylQtTargets NAMESPACE zyl:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
+  endif()
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zylConfig.cmake.in
     ${PROJECT_BINARY_DIR}/zylConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zyl)
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/zylConfigVersion.cmake

@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
+#include "base/rounding.hpp"
 #include "platform/text.hpp"
 
 namespace zyl {
@@ -152,7 +155,36 @@ TQtControlWidget::~TQtControlWidget() {
   if (FControl != nullptr) FHost.FWidgets.erase(FControl);
 }
 
+double TQtControlWidget::ControlScale() const {
+  const double r = devicePixelRatioF();
+  return r >= 2.0 ? r / std::floor(r) : 1.0;
+}
+
+QPoint TQtControlWidget::ControlPoint(const QPointF& Position) const {
+  if (devicePixelRatioF() < 2.0) return Position.toPoint();
+  // A widget position at this ratio may lie between whole widget pixels; the control pixel is
+  // the one whose device pixels contain it.
+  const double k = ControlScale();
+  return {FloorInt(Position.x() * k), FloorInt(Position.y() * k)};
+}
+
+QSize TQtControlWidget::ControlSize() const {
+  const double k = ControlScale();
+  return {CeilInt(width() * k), CeilInt(height() * k)};
+}
+
+void TQtControlWidget::SyncBounds() {
+  if (FControl == nullptr) return;
+  const QSize size = ControlSize();
+  FControl->SetBounds(x(), y(), size.width(), size.height());
+}
+
 bool TQtControlWidget::event(QEvent* e) {
+  // A new screen, or a new device pixel ratio of this one, may call for another control size.
+  if (e->type() == QEvent::ScreenChangeInternal) SyncBounds();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (e->type() == QEvent::DevicePixelRatioChange) SyncBounds();
+#endif
   // Tab and the arrow keys reach a control that asks for them instead of moving the focus.
   if (e->type() == QEvent::KeyPress && FControl != nullptr) {
     auto* k = static_cast<QKeyEvent*>(e);
@@ -173,16 +205,19 @@ void TQtControlWidget::paintEvent(QPaintEvent*) {
     return;
   }
   const TBitmap& b = FControl->Screen();
-  const QImage image(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
-                     static_cast<qsizetype>(b.Width()) * 4, QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
+               static_cast<qsizetype>(b.Width()) * 4, QImage::Format_RGB32);
+  // Drawn at floor(r) device pixels per control pixel from a ratio of 2 on, nearest neighbour.
+  image.setDevicePixelRatio(ControlScale());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawImage(0, 0, image);
 }
 
-void TQtControlWidget::resizeEvent(QResizeEvent*) {
-  if (FControl != nullptr) FControl->SetBounds(x(), y(), width(), height());
-}
+void TQtControlWidget::resizeEvent(QResizeEvent*) { SyncBounds(); }
 void TQtControlWidget::moveEvent(QMoveEvent*) {
-  if (FControl != nullptr) FControl->SetBounds(x(), y(), width(), height());
+  // Qt sends a move before the resize of the same geometry change: the control, which may
+  // render on any change of its bounds, then takes the new place and size in one step.
+  if (FControl != nullptr && ControlSize() == QSize(FControl->Width(), FControl->Height())) SyncBounds();
 }
 void TQtControlWidget::showEvent(QShowEvent*) {
   if (FControl != nullptr) FControl->CreateHandle();
@@ -191,7 +226,7 @@ void TQtControlWidget::showEvent(QShowEvent*) {
 void TQtControlWidget::Button(QMouseEvent* e, void (TCustomControl::*Dispatch)(TMouseButton, TShiftState, int, int)) {
   TMouseButton b;
   if (FControl != nullptr && ButtonOf(e->button(), b)) {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = ControlPoint(e->position());
     (FControl->*Dispatch)(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
 }
@@ -200,12 +235,12 @@ void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* e) { Button(e, &TCusto
 void TQtControlWidget::mouseReleaseEvent(QMouseEvent* e) { Button(e, &TCustomControl::DispatchMouseUp); }
 void TQtControlWidget::mouseMoveEvent(QMouseEvent* e) {
   if (FControl == nullptr) return;
-  const QPoint p = e->position().toPoint();
+  const QPoint p = ControlPoint(e->position());
   FControl->DispatchMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 void TQtControlWidget::wheelEvent(QWheelEvent* e) {
   if (FControl == nullptr) return;
-  const QPoint p = e->position().toPoint();
+  const QPoint p = ControlPoint(e->position());
   FControl->DispatchMouseWheel(ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(), p.x(), p.y());
 }
 void TQtControlWidget::enterEvent(QEnterEvent*) {

@@ -22,6 +22,12 @@ class TQtHost;
 // Shows one control. The widget does not own the control; a control destroyed first leaves the
 // widget blank. paintEvent only copies the finished bitmap: it never renders and never
 // processes events.
+//
+// High-density screens: where the device pixel ratio r is 2 or more, each control pixel covers
+// floor(r) x floor(r) device pixels (nearest neighbour, so the picture stays crisp) and the
+// control gets as many pixels as that leaves room for, r / floor(r) per widget pixel (exactly
+// the widget's size at r = 2 or 3); input is mapped back to the control pixel under the pointer.
+// Below 2 the control's pixels are the widget's and Qt scales the picture as it does any image.
 class TQtControlWidget : public QWidget {
 public:
   // Wraps Control (whose host must be Host) and gives it the widget's geometry.
@@ -30,6 +36,13 @@ public:
 
   [[nodiscard]] TCustomControl* Control() const { return FControl; }
   void Detach() { FControl = nullptr; }
+
+  // Control pixels per widget pixel: 1 below a device pixel ratio of 2, else r / floor(r).
+  [[nodiscard]] double ControlScale() const;
+  // The control pixel under a widget position.
+  [[nodiscard]] QPoint ControlPoint(const QPointF& Position) const;
+  // The widget's size in control pixels (rounded up: the picture covers the whole widget).
+  [[nodiscard]] QSize ControlSize() const;
 
 protected:
   bool event(QEvent* e) override;
@@ -50,6 +63,8 @@ protected:
   void focusOutEvent(QFocusEvent* e) override;
 
 private:
+  // Gives the control the widget's place and its size in control pixels.
+  void SyncBounds();
   // A button event handed to one of the control's dispatch functions.
   void Button(QMouseEvent* e, void (TCustomControl::*Dispatch)(TMouseButton, TShiftState, int, int));
 
