@@ -48,7 +48,7 @@ bench:
 fuzz:
 	@tools/install-deps.sh core fuzz
 	CXX=clang++-14 cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	      -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_APPS=OFF -DZYL_BUILD_QT=OFF -DZYL_BUILD_FUZZ=ON
+	      -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_APPS=OFF -DZYL_BUILD_QT=OFF -DZYL_BUILD_EXAMPLES=OFF -DZYL_BUILD_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@tools/run-fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
