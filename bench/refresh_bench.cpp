@@ -5,11 +5,13 @@
 //   on, built before the timing, as a change of k keeps it) and the response repainted;
 // - the training chart's repaint: N class-coloured marks, then with duplicate marks thinned
 //   (second argument 1, MinDupMarkDist 1) as a measure of what thinning would save.
-// The first argument 100 is the demonstration's own set.
+// The first argument 100 is the demonstration's own set. Both report the share of the processor
+// core they ran on (bench/core_probe.hpp).
 #include <benchmark/benchmark.h>
 
 #include "app/plots.hpp"
 #include "app/workflow.hpp"
+#include "bench/core_probe.hpp"
 #include "platform/host.hpp"
 
 namespace {
@@ -47,12 +49,12 @@ struct TLargeSet {
 void BM_RefreshAfterKChange(benchmark::State& state) {
   TLargeSet set(static_cast<int>(state.range(0)));
   bool five = false;
-  for (auto _ : state) {
+  bench::TimedOnCore(state, [&] {
     five = !five;
     set.flow.ChangeK(five ? 5 : 6);
     set.plot.Recalculate();
     benchmark::DoNotOptimize(set.plot.Screen().Bits());
-  }
+  });
 }
 BENCHMARK(BM_RefreshAfterKChange)->ArgName("N")->Arg(100)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -60,10 +62,10 @@ BENCHMARK(BM_RefreshAfterKChange)->ArgName("N")->Arg(100)->Arg(10000)->Arg(10000
 void BM_TrainingChartRepaint(benchmark::State& state) {
   TLargeSet set(static_cast<int>(state.range(0)));
   set.chart.SetAvoidDuplicateMarks(state.range(1) != 0);
-  for (auto _ : state) {
+  bench::TimedOnCore(state, [&] {
     set.chart.Paint();
     benchmark::DoNotOptimize(set.chart.Screen().Bits());
-  }
+  });
 }
 BENCHMARK(BM_TrainingChartRepaint)
     ->ArgNames({"N", "thin"})
