@@ -5,7 +5,8 @@
 // same program look bimodal. Two chains of integer adds tell it: one dependent chain runs at one
 // add per cycle whatever else runs on the core (the clock), four independent chains at four
 // adds per cycle only on a core of its own. A benchmark reports their ratio as the counter
-// "core" (1 on a core of its own, about 0.5 shared), so that figures are compared on a whole core.
+// "core" (about 1 on a core of its own, 0.5-0.75 shared), so that figures are compared on a
+// whole core.
 #pragma once
 
 #include <benchmark/benchmark.h>
