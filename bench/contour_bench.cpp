@@ -1,10 +1,12 @@
 // The demonstration's response plot (417 x 305, 42 x 30 pivots answered by the learner on the
 // first training set, k = 15, "Average"): a whole refresh, the surface pass alone, and a pan step.
+// The whole refresh reports the share of the processor core it ran on (bench/core_probe.hpp).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "app/workflow.hpp"
+#include "bench/core_probe.hpp"
 #include "chart/contour/contourplot.hpp"
 #include "platform/host.hpp"
 
@@ -44,10 +46,10 @@ struct TDemoPlot {
 // Estimation, surface, frame and axes into the finished screen bitmap.
 void BM_ContourDemoRefresh(benchmark::State& state) {
   TDemoPlot d;
-  for (auto _ : state) {
+  bench::TimedOnCore(state, [&] {
     d.plot->Recalculate();
     benchmark::DoNotOptimize(d.plot->Screen().Bits());
-  }
+  });
 }
 BENCHMARK(BM_ContourDemoRefresh)->Unit(benchmark::kMicrosecond);
 
