@@ -29,8 +29,9 @@ void PlotTrainingData(const TDataTable& Data, TROrovi& Chart);
 void TakeChartRanges(TROrovi& Chart, TContourPlot& Plot);
 
 // ---- The learner's own training set (x, y, target in columns 1..3) ---------------------------
-// The mark colour of a target: 1 blue and 2 red as the demo's classes, any other value the
-// gradient's colour at that value over the look's iso range (as the surface would show it).
+// The mark colour of a target: in a set of the demo's classes 1 blue and 2 red; in a set with
+// other targets (and for a point of another target added to a class set) the gradient's colour
+// at that value over the look's iso range, as the surface shows that value.
 [[nodiscard]] TColor TargetColor(double Target, const TColorArray& Gradient, const TResponseLook& Look);
 // The set as marks of type 26 in their target colours; with FitRanges the ranges are fitted as
 // PlotTrainingData fits them, otherwise they stay. One repaint at the end.

@@ -52,6 +52,7 @@ void TDemoWorkflow::LoadLearner() {
   FMBL1.SetColRole(1, RoleInput);
   FMBL1.SetColRole(2, RoleInput);
   FMBL1.SetColRole(3, RoleTarget);
+  FMBL1.SetNumNearestNb(FTypedK);  // a k clamped by a smaller own set comes back
   FTrainingFile.clear();
   FEdits.clear();
   SetLook();
@@ -236,8 +237,7 @@ bool TDemoWorkflow::Undo() {
 }
 
 double TDemoWorkflow::AddTarget(bool Second) const {
-  const bool classes = FLook.Integral && FLook.MinTarget >= 1.0 && FLook.MaxTarget <= 2.0;
-  if (classes) return Second ? 2.0 : 1.0;
+  if (FLook.Classes()) return Second ? 2.0 : 1.0;
   return Second ? FLook.MaxTarget : FLook.MinTarget;
 }
 

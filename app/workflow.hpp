@@ -41,6 +41,8 @@ struct TResponseLook {
   double IsoLow = 0.5, IsoHigh = 2.5, IsoDist = 0.1;
   bool Integral = true;  // every target an integer
   double MinTarget = 1.0, MaxTarget = 2.0;
+  // The demo's two classes: every target 1 or 2.
+  [[nodiscard]] bool Classes() const { return Integral && MinTarget >= 1.0 && MaxTarget <= 2.0; }
 };
 
 // One edit of the training set, for undo: a row added (at Row, the last) or removed (from Row).
@@ -136,7 +138,9 @@ public:
   // The learner's estimate at (x, y) with no row left out; its error number is ignored
   // (a refusal leaves 0.0).
   [[nodiscard]] double Estimate(double x, double y);
-  // k from the value of the k box, rounded (halves to even); the learner clamps it.
+  // k from the value of the k box, rounded (halves to even); the learner clamps it. The value is
+  // kept and given to the learner again after every change of its table, so a small own set
+  // clamps it only while it lasts.
   void ChangeK(double value);
   // The model from the list's 0-based item index; other indices change nothing.
   void ChangeLocalModel(int index);

@@ -188,13 +188,13 @@ std::vector<std::array<double, 3>> Table(const TDemoWorkflow& f) {
 // the look follows the targets: integer targets widen the range by a half, real ones span it.
 TEST_F(Workflow, OwnTrainingFile) {
   Show();
-  flow.ChangeK(3);
+  flow.ChangeK(5);
   flow.LoadTrainingFile(TrainFile("own.csv", "x,y,note,t\n1,2,abc,0\n3,4,,5\n-1,0.5,z,3\n"));
   EXPECT_EQ(flow.TrainingFile(), ::testing::TempDir() + "workflow_own.csv");
   EXPECT_EQ(Table(flow), (std::vector<std::array<double, 3>>{{1, 2, 0}, {3, 4, 5}, {-1, 0.5, 3}}));
   EXPECT_EQ(flow.MBL1().TrainData().ColAttrib(1), RoleInput);
   EXPECT_EQ(flow.MBL1().TrainData().ColAttrib(3), RoleTarget);
-  EXPECT_EQ(flow.MBL1().NumNearestNb(), 3);  // the typed k, clamped to the 3 rows
+  EXPECT_EQ(flow.MBL1().NumNearestNb(), 3);  // the typed 5, clamped to the 3 rows
   EXPECT_EQ(flow.Look().IsoLow, -0.5);
   EXPECT_EQ(flow.Look().IsoHigh, 5.5);
   EXPECT_DOUBLE_EQ(flow.Look().IsoDist, 0.3);
@@ -210,6 +210,7 @@ TEST_F(Workflow, OwnTrainingFile) {
   flow.GenerateData();
   flow.LoadLearner();
   EXPECT_EQ(flow.TrainingFile(), "");
+  EXPECT_EQ(flow.MBL1().NumNearestNb(), 5);  // the typed k again
   EXPECT_EQ(flow.Look().IsoLow, 0.5);
   EXPECT_EQ(flow.Look().IsoHigh, 2.5);
   EXPECT_EQ(flow.Look().IsoDist, 0.1);
