@@ -15,6 +15,8 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/csv.hpp"
 #include "app/mainform.hpp"
 
@@ -54,7 +56,14 @@ void TFrmMain::SetUpExploring() {
     if (!file.isEmpty() && !SavePicture(file.toStdString()))
       FHost.ShowMessage("Cannot write \"" + file.toStdString() + "\"");
   });
-  key(Qt::CTRL | Qt::Key_C, [this] { CopyPicture(); });
+  key(Qt::CTRL | Qt::Key_C, [this] {
+    // A text selected in the focused k box is what Ctrl+C copies there, as the box itself does.
+    const int from = std::min(FNIOk.SelStart(), FNIOk.SelEnd()), to = std::max(FNIOk.SelStart(), FNIOk.SelEnd());
+    if (FNIOkWidget->hasFocus() && from < to)
+      FHost.SetClipboardText(FNIOk.Text().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    else
+      CopyPicture();
+  });
   key(Qt::CTRL | Qt::Key_N, [this] { SButNewDataClick(); });
   key(Qt::CTRL | Qt::Key_Z, [this] { UndoEdit(); });
 }

@@ -320,6 +320,13 @@ TEST_F(Explore, SaveAndCopyThePicture) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
+  // In the focused k box with a selected text, Ctrl+C copies that text.
+  window.NIOk().SetText("17");
+  Widget(window.NIOk())->setFocus();
+  window.NIOk().SetSelStart(0);
+  window.NIOk().SetSelEnd(2);
+  QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "17");
   EXPECT_FALSE(window.SavePicture("/nonexistent-folder/x.png"));
 }
 
