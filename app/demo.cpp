@@ -5,10 +5,14 @@
 #include <QToolButton>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <stdexcept>
+
+#include "app/csv.hpp"
 
 namespace zyl {
 namespace {
@@ -16,6 +20,25 @@ namespace {
 // Model names on the command line (membl's names are accepted too), as list indices.
 const std::map<std::string, int> ModelNames = {{"average", 0},  {"gauss", 1},      {"wgtgauss", 1},
                                                {"majority", 2}, {"regress", 3},    {"regression", 3}};
+
+// "X,Y" or "X,Y,TARGET": N finite numbers in C notation separated by commas, or nothing.
+template <std::size_t N>
+std::optional<std::array<double, N>> Numbers(const std::string& text) {
+  std::array<double, N> v{};
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) {
+      if (p == end || *p != ',') return std::nullopt;
+      ++p;
+    }
+    const auto [next, ec] = std::from_chars(p, end, v[i]);
+    if (ec != std::errc() || !std::isfinite(v[i])) return std::nullopt;
+    p = next;
+  }
+  if (p != end) return std::nullopt;
+  return v;
+}
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -28,11 +51,22 @@ bool HasDisplay() {
 std::optional<int> ParseDemoArgs(int argc, const char* const* argv, TDemoOptions& Options, std::ostream& out,
                                  std::ostream& err) {
   CLI::App app{"membl-demo: the window \"Memory Based Learner\". Without options it shows the window.\n"
-               "With --snapshot it draws the window off-screen in the state the other options give\n"
-               "(N presses of \"New Data\", then k typed into the k box, then the model chosen) and\n"
-               "writes its client area (865 x 374 pixels) as a PNG file.",
+               "With --snapshot it draws the window off-screen in the state the other options give and\n"
+               "writes its client area (865 x 374 pixels) as a PNG file. The steps, in this order, as a\n"
+               "user takes them: N presses of \"New Data\"; the training file loaded; each --add point\n"
+               "appended (as the last row, as Ctrl+click does); k typed into the k box; the model\n"
+               "chosen; the neighbours of the estimate at the --hover position ringed on the training\n"
+               "chart with crosshairs on both plots (no tooltip). Without --snapshot the same steps\n"
+               "set up the shown window.\n"
+               "Gestures in the window: drop a CSV file or Ctrl+O to load one; Ctrl+click / Ctrl+right-\n"
+               "click on the training chart adds a point of target 1 / 2 (own data with other targets:\n"
+               "the smallest / largest target); Shift+click removes the nearest point within 6 pixels;\n"
+               "Ctrl+Z undoes; the pointer over the response shows the neighbours behind its estimate;\n"
+               "the k box's tooltip gives the leave-one-out figure and the best k; Ctrl+S saves the\n"
+               "picture, Ctrl+C copies it, Ctrl+N = \"New Data\".",
                "membl-demo"};
-  std::string model;
+  std::string model, hover;
+  std::vector<std::string> adds;
   app.add_option("--snapshot", Options.Snapshot, "Write the window's picture to this PNG file instead of showing it");
   app.add_option("--new-data", Options.NewData, "Presses of \"New Data\" after the first training set")
       ->check(CLI::Range(0, 100000))
@@ -41,6 +75,13 @@ std::optional<int> ParseDemoArgs(int argc, const char* const* argv, TDemoOptions
       ->check(CLI::Range(-1000000, 1000000));
   app.add_option("--model", model, "Local model chosen from the list: average, gauss, majority, regress")
       ->check(CLI::IsMember(ModelNames));
+  app.add_option("--train", Options.Train,
+                 "Training data to load: CSV with a header row, x and y the first two columns, the target\n"
+                 "the last (membl's reader); a bad file: one line on standard error, exit status 2");
+  app.add_option("--add", adds, "X,Y,TARGET: a point appended to the training set (repeatable, in order)")
+      ->check([](const std::string& v) { return Numbers<3>(v) ? std::string() : "expected X,Y,TARGET, not \"" + v + "\""; });
+  app.add_option("--hover", hover, "X,Y: the world position whose neighbours are shown, as under the pointer")
+      ->check([](const std::string& v) { return Numbers<2>(v) ? std::string() : "expected X,Y, not \"" + v + "\""; });
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -51,11 +92,15 @@ std::optional<int> ParseDemoArgs(int argc, const char* const* argv, TDemoOptions
     return 2;
   }
   if (!model.empty()) Options.Model = ModelNames.at(model);
+  for (const std::string& a : adds) Options.Add.push_back(*Numbers<3>(a));
+  if (!hover.empty()) Options.Hover = Numbers<2>(hover);
   return std::nullopt;
 }
 
 void ApplyDemoSteps(TFrmMain& Window, const TDemoOptions& Options) {
   for (int n = 0; n < Options.NewData; ++n) Window.SButNewData()->click();
+  if (!Options.Train.empty()) Window.LoadTraining(Options.Train);
+  for (const auto& [x, y, target] : Options.Add) Window.AddTrainingPoint(x, y, target);
   if (Options.K) {
     const std::string text = std::to_string(*Options.K);
     Window.NIOk().SetText(text);
@@ -68,6 +113,7 @@ void ApplyDemoSteps(TFrmMain& Window, const TDemoOptions& Options) {
     Window.CBoxLocModel()->setCurrentIndex(*Options.Model);
     Window.CBoxLocModelChange();
   }
+  if (Options.Hover) Window.ShowNeighbours((*Options.Hover)[0], (*Options.Hover)[1], false);
 }
 
 bool WriteSnapshot(const TDemoOptions& Options, std::ostream& err) {
@@ -87,6 +133,14 @@ int RunDemo(int argc, char** argv) {
   // The layout is in fixed pixels: no scaling by the screen's resolution.
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
   const bool snapshot = !options.Snapshot.empty();
+  if (!options.Train.empty()) {  // a bad file is reported before anything else
+    try {
+      TDemoWorkflow().LoadTrainingFile(options.Train);
+    } catch (const cli::EInputError& e) {
+      std::cerr << "membl-demo: " << e.what() << '\n';
+      return 2;
+    }
+  }
   if (snapshot || !HasDisplay()) {
     if (!snapshot) {
       std::cerr << "membl-demo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -110,6 +164,9 @@ int RunDemo(int argc, char** argv) {
     window.show();
     ApplyDemoSteps(window, options);
     return QApplication::exec();
+  } catch (const cli::EInputError& e) {
+    std::cerr << "membl-demo: " << e.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "membl-demo: " << e.what() << '\n';
     return 1;

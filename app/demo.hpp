@@ -2,9 +2,11 @@
 // command line asks for (as a user would reach it) and write its picture.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/mainform.hpp"
 
@@ -15,6 +17,9 @@ struct TDemoOptions {
   int NewData = 0;            // presses of "New Data" after the first show
   std::optional<int> K;       // typed into the k box
   std::optional<int> Model;   // list index chosen from the local-model list
+  std::string Train;          // training file loaded after the presses ("" = none)
+  std::vector<std::array<double, 3>> Add;    // points (x, y, target) added in order after the load
+  std::optional<std::array<double, 2>> Hover;  // world position whose neighbours are shown last
 };
 
 // Reads the command line into Options. Returns the exit status when the program is to stop at
@@ -22,9 +27,10 @@ struct TDemoOptions {
 [[nodiscard]] std::optional<int> ParseDemoArgs(int argc, const char* const* argv, TDemoOptions& Options,
                                                std::ostream& out, std::ostream& err);
 
-// On a shown window: Options.NewData clicks of "New Data", then k typed into the k box, then the
-// model chosen from the list, each through the window's own handlers. Raises
-// std::runtime_error when the k box does not take the text of K.
+// On a shown window, each through the window's own handlers: Options.NewData clicks of "New
+// Data", the training file loaded, the points added in order, k typed into the k box, the model
+// chosen from the list, the neighbours shown at the hover position. Raises cli::EInputError for
+// a bad training file and std::runtime_error when the k box does not take the text of K.
 void ApplyDemoSteps(TFrmMain& Window, const TDemoOptions& Options);
 
 // Shows the window on the current (offscreen) platform, applies the steps and writes the client

@@ -141,6 +141,7 @@ TFrmMain::TFrmMain(QWidget* Parent)
   FCPlotResponseWidget->setFocusPolicy(Qt::NoFocus);
   setTabOrder(FNIOkWidget, FCBoxLocModel);
   PlaceCentred();
+  SetUpExploring();
 }
 
 void TFrmMain::PlaceCentred() {
@@ -237,29 +238,38 @@ void TFrmMain::FormShow() {
   FCPlotResponse.SurfaceColors().FillGradient(64, {0xFF0000, 0xFFFFFF, 0x0000FF});
   TakeChartRanges();
   Recalculate();
+  StartBestK();
 }
 
 void TFrmMain::SButNewDataClick() {
+  HideNeighbours();
   FFlow.GenerateData();
   PlotData();
   FFlow.LoadLearner();
+  ApplyLook(FFlow.Look(), FCPlotResponse);  // back from own data: the demo's iso range
   TakeChartRanges();
   Recalculate();
+  UpdateCaption();
+  StartBestK();
 }
 
 void TFrmMain::NIOkChange() {
   FFlow.ChangeK(FNIOk.Value());
   Recalculate();
+  FNeighbours.Refresh();
+  UpdateKTip();
 }
 
 void TFrmMain::CBoxLocModelChange() {
   FFlow.ChangeLocalModel(FCBoxLocModel->currentIndex());
   Recalculate();
+  FNeighbours.Refresh();
+  StartBestK();
 }
 
-void TFrmMain::CPlotResponseEstimateZVal(TObject*, double x, double y, int, int, double& z, std::uint8_t&) {
+void TFrmMain::CPlotResponseEstimateZVal(TObject*, double x, double y, int, int, double& z, std::uint8_t& Mask) {
   ++FEstimates;
-  z = FFlow.Estimate(x, y);
+  (void)FFlow.EstimatePivot(x, y, z, Mask);
 }
 
 void TFrmMain::PlotData() { PlotTrainingData(FFlow.TrnData(), FRCTrnData); }

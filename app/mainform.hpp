@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/plots.hpp"
 #include "app/workflow.hpp"
@@ -16,6 +17,8 @@
 #include "platform/qt/qthost.hpp"
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QToolButton;
 
@@ -44,7 +47,8 @@ public:
   void NIOkChange();
   // The local model from the list's selected index, then recalculation.
   void CBoxLocModelChange();
-  // z := the workflow's estimate at (x, y); Mask, pivx and pivy are left alone.
+  // z := the workflow's estimate at (x, y), Mask 0; where the learner gives no estimate (k not
+  // below the row count) z 0.0 and Mask FailedPivotMask, a grey cell. pivx, pivy are not used.
   void CPlotResponseEstimateZVal(TObject* Sender, double x, double y, int pivx, int pivy, double& z,
                                  std::uint8_t& Mask);
 
@@ -66,9 +70,35 @@ public:
   // Estimates answered so far (1260 per full pass of the response plot).
   [[nodiscard]] long long Estimates() const { return FEstimates; }
 
+  // --- Exploring one's own data (mainform_explore.cpp) ----------------------------------------
+  // Loads a training file into the window (membl's reader and rules): marks, ranges, iso range,
+  // caption "Memory Based Learner - FILE", a fresh response. A bad file raises cli::EInputError
+  // and leaves the window as it was.
+  void LoadTraining(const std::string& Path);
+  // The same for a drop or Ctrl+O: a bad file shows its error in an information box.
+  void LoadTrainingGesture(const std::string& Path);
+  // Appends a point (the last row) / removes a row / takes back the last edit, then shows the
+  // set without moving the ranges and re-estimates the response.
+  void AddTrainingPoint(double X, double Y, double Target);
+  void RemoveTrainingPoint(int Row);
+  void UndoEdit();
+  // Rings the neighbours behind the estimate at world (X, Y) and sets crosshairs on both plots;
+  // with Tip, the response plot's tooltip tells position, estimate, model and k.
+  void ShowNeighbours(double X, double Y, bool Tip = true);
+  void HideNeighbours();
+  [[nodiscard]] const TNeighbourView& Neighbours() const { return FNeighbours; }
+  // The leave-one-out figures of every k, or null while they are being computed.
+  [[nodiscard]] const TBestK* BestK() const { return FBestK.get(); }
+  // Writes the window's picture as PNG (Ctrl+S after its file dialog); false when it cannot.
+  bool SavePicture(const std::string& Path);
+  // Ctrl+C: the window's picture to the clipboard.
+  void CopyPicture();
+
 protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
 private:
   // Puts the client area in the middle of the primary screen.
@@ -100,6 +130,21 @@ private:
   bool FInPass = false;
   bool FPassRequested = false;
   long long FEstimates = 0;
+
+  // Exploring (mainform_explore.cpp).
+  void SetUpExploring();
+  void TrainingChartMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ResponseMouseMoveInChart(bool InChart, TShiftState Shift, double X, double Y);
+  // After any change of the set: marks (ranges kept), response, neighbours, leave-one-out.
+  void TrainingSetEdited();
+  // The caption, the k box's tooltip and the leave-one-out run for the current set and model.
+  void UpdateCaption();
+  void UpdateKTip();
+  void StartBestK();
+  TNeighbourView FNeighbours{FFlow, FRCTrnData, FCPlotResponse};
+  std::shared_ptr<const TBestK> FBestK;
+  unsigned FBestKRun = 0;
+  TBestKJob FBestKJob;  // last: stopped and joined before anything it reports to goes
 };
 
 // The "New Data" glyph: one bitmap of two 16 × 16 images side by side, normal then disabled;

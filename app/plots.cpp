@@ -1,5 +1,7 @@
 #include "app/plots.hpp"
 
+#include <cmath>
+
 #include "app/workflow.hpp"
 
 namespace zyl {
@@ -156,6 +158,112 @@ void PlotTrainingData(const TDataTable& Data, TROrovi& Chart) {
 void TakeChartRanges(TROrovi& Chart, TContourPlot& Plot) {
   Plot.SetRange(Chart.Scale1X().RangeLow(), Chart.Scale1Y().RangeLow(), Chart.Scale1X().RangeHigh(),
                 Chart.Scale1Y().RangeHigh());
+}
+
+TColor TargetColor(double Target, const TColorArray& Gradient, const TResponseLook& Look) {
+  if (Look.Classes() && (Target == 1.0 || Target == 2.0)) return ClassColors[Target == 2.0 ? 1 : 0];
+  return Gradient.GetColor(contour::SurfaceColorIndex(Target, Look.IsoLow, Look.IsoHigh, Gradient.Size()));
+}
+
+void PlotTrainingSet(const TDataTable& Set, const TColorArray& Gradient, const TResponseLook& Look, TROrovi& Chart,
+                     bool FitRanges) {
+  Chart.SuppressPaint(true);
+  Chart.ClearItems();
+  for (int i = 1; i <= Set.NrOfRows(); ++i) {
+    Chart.SetDataColor(TargetColor(Set.Entry(3, i), Gradient, Look));
+    Chart.AddMark(26, Set.Entry(1, i), Set.Entry(2, i));
+  }
+  if (FitRanges) Chart.AutoRange(0, 5);
+  Chart.SuppressPaint(false);
+}
+
+void ApplyLook(const TResponseLook& Look, TContourPlot& Plot) {
+  Plot.SetIsoLow(Look.IsoLow);
+  Plot.SetIsoHigh(Look.IsoHigh);
+  Plot.SetIsoDist(Look.IsoDist);
+}
+
+bool InChartArea(const TCustomROrovi& Chart, int X, int Y) {
+  return X >= Chart.MarginLeft() && X <= Chart.MarginLeft() + Chart.ChartAreaWidth() && Y >= Chart.MarginTop() &&
+         Y <= Chart.MarginTop() + Chart.ChartAreaHeight();
+}
+
+int PointNear(const TCustomROrovi& Chart, const TDataTable& Set, int X, int Y, int Within) {
+  int best = 0;
+  long long bestD = static_cast<long long>(Within) * Within;
+  for (int i = 1; i <= Set.NrOfRows(); ++i) {
+    int px = 0, py = 0;
+    Chart.WorldToPixel(1, Set.Entry(1, i), Set.Entry(2, i), px, py);
+    const long long dx = static_cast<long long>(px) - X, dy = static_cast<long long>(py) - Y;
+    if (std::llabs(dx) > Within || std::llabs(dy) > Within) continue;
+    const long long d = dx * dx + dy * dy;
+    if (d <= bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void DrawNeighbourRings(const TCustomROrovi& Chart, const TDataTable& Set, const TIntArray& Rows, TCanvas& Canvas,
+                        int Top, int Left) {
+  // Mark 26 covers 5 x 5 pixels around its point; the ring keeps two pixels clear of it.
+  constexpr int Radius = 5;
+  Canvas.Pen.Color = clBlack;
+  Canvas.Pen.Width = 1;
+  Canvas.Pen.Style = TPenStyle::psSolid;
+  Canvas.Pen.Mode = TPenMode::pmCopy;
+  Canvas.Brush.Style = TBrushStyle::bsClear;
+  for (const int row : Rows) {
+    if (row < 1 || row > Set.NrOfRows()) continue;
+    int px = 0, py = 0;
+    Chart.WorldToPixel(1, Set.Entry(1, row), Set.Entry(2, row), px, py);
+    const long long x = static_cast<long long>(px) - Left, y = static_cast<long long>(py) - Top;
+    if (x < -Radius || y < -Radius || x > Chart.ChartAreaWidth() + Radius || y > Chart.ChartAreaHeight() + Radius) continue;
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    Canvas.Ellipse(cx - Radius, cy - Radius, cx + Radius + 1, cy + Radius + 1);
+  }
+  Canvas.Brush.Style = TBrushStyle::bsSolid;
+}
+
+bool PlaceCrossHair(TCustomROrovi& Chart, bool On, double X, double Y) {
+  TCrossHair& c = Chart.CrossHair(1);
+  const TCrossHMode mode = On ? TCrossHMode::chBoth : TCrossHMode::chOff;
+  if (c.Mode() == mode && (!On || (c.PosX() == X && c.PosY() == Y))) return false;
+  TNotifyEvent keep = std::move(c.OnChange);  // the caller repaints once
+  c.SetMode(mode);
+  c.SetPosX(X);
+  c.SetPosY(Y);
+  c.OnChange = std::move(keep);
+  return true;
+}
+
+TNeighbourView::TNeighbourView(TDemoWorkflow& Flow, TROrovi& Chart, TContourPlot& Plot)
+    : FFlow(Flow), FChart(Chart), FPlot(Plot) {
+  FChart.OnDataRendered = [this](TObject*, TCanvas& Canvas, int Top, int Left) {
+    if (FShown) DrawNeighbourRings(FChart, FFlow.MBL1().TrainData(), FCurrent.Rows, Canvas, Top, Left);
+  };
+}
+
+const TNeighbourhood& TNeighbourView::Show(double X, double Y) {
+  FCurrent = FFlow.Neighbourhood(X, Y);
+  FShown = true;
+  (void)PlaceCrossHair(FChart, true, X, Y);
+  FChart.Repaint();
+  if (PlaceCrossHair(FPlot, true, X, Y)) FPlot.Repaint();
+  return FCurrent;
+}
+
+void TNeighbourView::Hide() {
+  if (!FShown) return;
+  FShown = false;
+  FCurrent.Rows.clear();
+  if (PlaceCrossHair(FChart, false, 0.0, 0.0)) FChart.Repaint();
+  if (PlaceCrossHair(FPlot, false, 0.0, 0.0)) FPlot.Repaint();
+}
+
+void TNeighbourView::Refresh() {
+  if (FShown) (void)Show(FCurrent.X, FCurrent.Y);
 }
 
 }  // namespace zyl

@@ -52,6 +52,44 @@ void BM_RefreshAfterKChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAfterKChange)->Unit(benchmark::kMicrosecond);
 
+// The pointer moving over the response, alternately between two positions, with k = 5 on the
+// demo's 100 rows: the neighbours of the estimate there found and ringed on the training chart,
+// the crosshairs moved on both plots, both repainted and the tooltip text set; no pivot is
+// estimated again.
+void BM_NeighboursOnMove(benchmark::State& state) {
+  App();
+  TFrmMain window;
+  window.show();
+  window.NIOk().SetText("5");
+  window.NIOkChange();
+  QApplication::processEvents();
+  const long long estimates = window.Estimates();
+  const TScalePropsHoriz& sx = window.CPlotResponse().ScaleX();
+  const TScalePropsVert& sy = window.CPlotResponse().ScaleY();
+  const auto at = [](const TScaleProps& s, double f) { return s.RangeLow() + f * (s.RangeHigh() - s.RangeLow()); };
+  bool first = false;
+  for (auto _ : state) {
+    first = !first;
+    window.ShowNeighbours(at(sx, first ? 0.4 : 0.6), at(sy, first ? 0.45 : 0.55));
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  if (window.Estimates() != estimates) state.SkipWithError("a move estimated the response again");
+}
+BENCHMARK(BM_NeighboursOnMove)->Unit(benchmark::kMicrosecond);
+
+// The k box's leave-one-out figures: every k = 1..99 on the demo's first 100 rows, one search
+// per row, for each local model (argument: 0 Average, 1 Wgt Gauss, 2 Majority, 3 Regression).
+void BM_LeaveOneOutEveryK(benchmark::State& state) {
+  TDemoWorkflow flow;
+  flow.GenerateData();
+  flow.LoadLearner();
+  flow.ChangeLocalModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(LeaveOneOutEveryK(flow.MBL1()));
+}
+BENCHMARK(BM_LeaveOneOutEveryK)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 // membl-demo --snapshot FILE.png, start to exit.
 void BM_SnapshotProcess(benchmark::State& state) {
   const std::string out = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +

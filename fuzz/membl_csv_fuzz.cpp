@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/csv.hpp"
+#include "app/csv.hpp"
 
 namespace {
 

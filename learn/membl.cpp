@@ -140,6 +140,78 @@ void EstimateGroup(const TPlan& plan, TScratch& w, std::span<double> vectors, st
     if (w.slots[g].active) errnums[g] = Finish(plan, w, w.slots[g]);
 }
 
+// The estimates of one target column for every k = 1..K of a finished search of K neighbours,
+// est[(k - 1) * stride]: the local models' sums grown one neighbour at a time, in the order and
+// with the arithmetic of Average, WgtGauss and Majority above, so each equals the model at that
+// k bit for bit. The regression is solved afresh for each k (its decomposition has no running
+// form); errs[k - 1] receives its rank flag.
+void EveryK(const TPlan& plan, TScratch& w, const TSlot& s, const TColumn& col, int K, double* est,
+            std::size_t stride, int* errs) {
+  const auto at = [&](int k) -> double& { return est[static_cast<std::size_t>(k - 1) * stride]; };
+  const auto target = [&](int n) { return col.At(s.nix[static_cast<std::size_t>(n)]); };
+  const auto average = [&] {
+    double sum = 0.0;
+    for (int n = 0; n < K; ++n) at(n + 1) = (sum += target(n)) / (n + 1);
+  };
+  switch (plan.model) {
+    case TMBLLocalModel::mblLMAverage: average(); break;
+    case TMBLLocalModel::mblLMWgtGauss: {
+      const double width = TCurveFit::StdDev(s.n, s.sumD, s.sumD2);
+      if (!(width > 0.0) || !std::isfinite(width)) {
+        average();
+        break;
+      }
+      const double r1 = s.dist[0] / width, shift = r1 * r1;
+      double sum = 0.0, wsum = 0.0, sumS = 0.0, wsumS = 0.0;  // unshifted and shifted weights
+      for (int n = 0; n < K; ++n) {
+        const double r = s.dist[static_cast<std::size_t>(n)] / width;
+        const double g = std::exp(-(r * r - 0.0)), gS = std::exp(-(r * r - shift));
+        wsum += g;
+        sum += target(n) * g;
+        wsumS += gS;
+        sumS += target(n) * gS;
+        at(n + 1) = wsum != 0.0 ? sum / wsum : sumS / wsumS;
+      }
+      break;
+    }
+    case TMBLLocalModel::mblLMMajority: {
+      const double tol = std::sqrt(plan.stats->Entry(col.col, 2));
+      std::array<double, MaxNearestNb> v;
+      std::array<int, MaxNearestNb> votes{};
+      for (int m = 0; m < K; ++m) {
+        v[static_cast<std::size_t>(m)] = target(m);
+        int& own = votes[static_cast<std::size_t>(m)];
+        own = 1;  // its own vote
+        for (int n = 0; n < m; ++n)
+          if (std::fabs(v[static_cast<std::size_t>(n)] - v[static_cast<std::size_t>(m)]) < tol) {
+            ++votes[static_cast<std::size_t>(n)];
+            ++own;
+          }
+        if (tol == 0.0) {
+          at(m + 1) = col.At(1);
+          continue;
+        }
+        int winner = 0;
+        for (int n = 1; n <= m; ++n)
+          if (votes[static_cast<std::size_t>(n)] > votes[static_cast<std::size_t>(winner)]) winner = n;
+        at(m + 1) = v[static_cast<std::size_t>(winner)];
+      }
+      break;
+    }
+    case TMBLLocalModel::mblLMRegress: {
+      TPlan one = plan;
+      for (int k = 1; k <= K; ++k) {
+        one.k = k;
+        bool rankDeficient = false;
+        at(k) = Regress(one, w, s, col, rankDeficient);
+        if (rankDeficient) errs[k - 1] = mblRankDeficient;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
 }  // namespace
 
 // The plan and the scratch set every member where they declare it: made without the zero fill
@@ -303,6 +375,53 @@ void TMemBasedLearner::ApplyModelBatch(std::span<double> Vectors, std::span<int>
   std::vector<std::jthread> pool;
   for (std::size_t t = 1; t < workers; ++t) pool.emplace_back(work, std::ref(scratch(t)));
   work(scratch(0));
+}
+
+int TMemBasedLearner::Neighbours(std::span<double> DataVec, int LeaveOutRow, TIntArray& Rows,
+                                 TDoubleArray& Distances) {
+  MakePlan(*FPlan);
+  UseIndex(*FPlan);
+  FScratch->Fit(*FPlan, 1);
+  int errnum = mblOK;
+  EstimateGroup(*FPlan, *FScratch, DataVec, std::span<const int>(&LeaveOutRow, 1), std::span<int>(&errnum, 1), false);
+  Rows.clear();
+  Distances.clear();
+  if (errnum == mblOK || errnum == mblRankDeficient) {
+    const TSlot& s = FScratch->slots.front();
+    Rows.assign(s.nix.begin(), s.nix.begin() + FPlan->k);
+    Distances.assign(s.dist.begin(), s.dist.begin() + FPlan->k);
+  }
+  return errnum;
+}
+
+void TMemBasedLearner::ApplyModelEveryK(std::span<const double> DataVec, int LeaveOutRow, int KMax,
+                                        std::span<double> Estimates, std::span<int> ErrNums) {
+  TPlan plan;
+  MakePlan(plan);
+  const std::size_t targets = plan.targets.size();
+  if (KMax < 1 || KMax > MaxNearestNb || ErrNums.size() != static_cast<std::size_t>(KMax) ||
+      Estimates.size() != targets * static_cast<std::size_t>(KMax))
+    RaiseComponentError<EZYLMemBLError>(*this, ": query and result sizes do not match");
+  std::fill(Estimates.begin(), Estimates.end(), 0.0);
+  std::fill(ErrNums.begin(), ErrNums.end(), mblOK);
+  // k from the row count on is refused, as ApplyModel refuses it.
+  const int searched = std::min(KMax, plan.rows - 1);
+  for (int k = std::max(searched, 0) + 1; k <= KMax; ++k) ErrNums[static_cast<std::size_t>(k - 1)] = mblTooFewRows;
+  if (searched < 1) return;
+  plan.k = searched;
+  UseIndex(plan);
+  FScratch->Fit(plan, 1);
+  std::vector<double> q(DataVec.begin(), DataVec.end());
+  TSlot& s = FScratch->slots.front();
+  int errnum = mblOK;
+  if (!detail::StartQuery(plan, s, q, LeaveOutRow, false, errnum)) {
+    std::fill(ErrNums.begin(), ErrNums.end(), errnum);
+    return;
+  }
+  if (plan.index) plan.index->Search(plan, s);
+  else detail::SearchGroup(plan, *FScratch, 1);
+  for (std::size_t t = 0; t < targets; ++t)
+    EveryK(plan, *FScratch, s, plan.targets[t], searched, Estimates.data() + t, targets, ErrNums.data());
 }
 
 }  // namespace zyl

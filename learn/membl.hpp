@@ -139,6 +139,22 @@ public:
   void ApplyModelBatch(std::span<double> Vectors, std::span<int> ErrNums,
                        std::span<const int> LeaveOutRows = {}, int Threads = 0);
 
+  // The neighbours behind one estimate: Rows receives the NumNearestNb training rows (1-based)
+  // that ApplyModel(DataVec, LeaveOutRow, ·) reads, nearest first and ranked by the contract
+  // above (equal distances: the higher row first), Distances their distances. DataVec receives
+  // the same estimates and the result is the same error number as ApplyModel's; with -2 or -3
+  // both lists come back empty. No event is raised.
+  int Neighbours(std::span<double> DataVec, int LeaveOutRow, TIntArray& Rows, TDoubleArray& Distances);
+
+  // The estimates for every k = 1..KMax at once, from one search for the KMax nearest rows: for
+  // each k in turn, Estimates receives one entry per target column (ascending columns) and
+  // ErrNums one error number, each equal bit for bit to what ApplyModel(DataVec, LeaveOutRow, ·)
+  // gives with NumNearestNb = k. DataVec is read only. A k not below NrOfRows gets -2 and
+  // estimates 0.0, a DataVec of the wrong length -3 for every k. Raises EZYLMemBLError when
+  // KMax is outside 1..100 or the spans do not hold KMax results.
+  void ApplyModelEveryK(std::span<const double> DataVec, int LeaveOutRow, int KMax, std::span<double> Estimates,
+                        std::span<int> ErrNums);
+
   TOnMBLModelApplied OnModelApplied;
   TOnPercentDoneEvent OnPercentDone;
 

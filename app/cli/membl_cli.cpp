@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/csv.hpp"
+#include "app/csv.hpp"
 #include "app/plots.hpp"
 #include "app/workflow.hpp"
 #include "platform/host.hpp"
@@ -150,10 +150,11 @@ void CheckK(int k, const TColumns& cols, const std::string& what) {
 
 // --- surface -------------------------------------------------------------------------------
 
-int Surface(int presses, int k, const std::string& model, std::ostream& out) {
+int Surface(int presses, const std::string& train, int k, const std::string& model, std::ostream& out) {
   TDemoWorkflow flow;
   for (int n = 0; n <= presses; ++n) flow.GenerateData();  // first show, then each "New Data"
   flow.LoadLearner();
+  if (!train.empty()) flow.LoadTrainingFile(train);
   flow.ChangeK(k);
   flow.ChangeLocalModel(static_cast<int>(ModelNames.at(model)));
   // The window's two plots, headless: the chart fits its ranges to the training set, the
@@ -161,12 +162,15 @@ int Surface(int presses, int k, const std::string& model, std::ostream& out) {
   TTestHost host;
   TROrovi chart(nullptr, &host);
   SetUpTrainingChart(chart);
-  PlotTrainingData(flow.TrnData(), chart);
   TContourPlot plot(nullptr, &host);
   SetUpResponsePlot(plot);
+  if (train.empty())
+    PlotTrainingData(flow.TrnData(), chart);
+  else
+    PlotTrainingSet(flow.MBL1().TrainData(), plot.SurfaceColors(), flow.Look(), chart, true);
   TakeChartRanges(chart, plot);
-  plot.OnEstimateZVal = [&flow](TObject*, double x, double y, int, int, double& z, std::uint8_t&) {
-    z = flow.Estimate(x, y);
+  plot.OnEstimateZVal = [&flow](TObject*, double x, double y, int, int, double& z, std::uint8_t& Mask) {
+    (void)flow.EstimatePivot(x, y, z, Mask);
   };
   plot.CreateHandle();
   const TScalePropsHoriz& sx = plot.ScaleX();
@@ -282,9 +286,7 @@ int CrossValidate(TLearnerOptions& o, const std::string& range, std::ostream& ou
   if (from > to) throw EInputError("--k: " + range + " is an empty range");
 
   const TDataTable& t = learner.TrainData();
-  bool integral = true;
-  for (const int c : cols.targets)
-    for (int r = 1; r <= cols.rows && integral; ++r) integral = t.Entry(c + 1, r) == std::nearbyint(t.Entry(c + 1, r));
+  const bool integral = TargetsIntegral(learner);
 
   const std::size_t width = cols.names.size();
   const std::size_t rows = static_cast<std::size_t>(cols.rows);
@@ -294,8 +296,8 @@ int CrossValidate(TLearnerOptions& o, const std::string& range, std::ostream& ou
   std::string text = "k,mae,rmse,accuracy\n";
   for (int k = from; k <= to; ++k) {
     learner.SetNumNearestNb(k);
-    double absSum = 0.0, sqSum = 0.0;
-    std::size_t hits = 0;
+    TLooSums sums;
+    std::vector<double> truths(cols.targets.size()), estimates(cols.targets.size());
     for (std::size_t r0 = 0; r0 < rows; r0 += QueryChunk) {
       const std::size_t count = std::min(QueryChunk, rows - r0);
       queries.assign(count * width, 0.0);
@@ -308,21 +310,18 @@ int CrossValidate(TLearnerOptions& o, const std::string& range, std::ostream& ou
       }
       learner.ApplyModelBatch(queries, errnums, leave);
       for (std::size_t n = 0; n < count; ++n) {
-        bool hit = true;
-        for (const int c : cols.targets) {
-          const double truth = t.Entry(c + 1, leave[n]), est = queries[n * width + static_cast<std::size_t>(c)];
-          absSum += std::fabs(est - truth);
-          sqSum += (est - truth) * (est - truth);
-          hit = hit && std::nearbyint(est) == truth;
+        for (std::size_t i = 0; i < cols.targets.size(); ++i) {
+          const int c = cols.targets[i];
+          truths[i] = t.Entry(c + 1, leave[n]);
+          estimates[i] = queries[n * width + static_cast<std::size_t>(c)];
         }
-        hits += hit ? 1 : 0;
+        sums.AddRow(estimates, truths);
       }
       progress.Show((static_cast<double>(k - from) + static_cast<double>(r0 + count) / static_cast<double>(rows)) /
                     static_cast<double>(to - from + 1));
     }
-    const double pairs = static_cast<double>(rows * cols.targets.size());
-    text += std::to_string(k) + ',' + Num(absSum / pairs) + ',' + Num(std::sqrt(sqSum / pairs)) + ',' +
-            (integral ? Num(static_cast<double>(hits) / static_cast<double>(rows)) : std::string()) + '\n';
+    const TLooFigure f = sums.Figure(k, rows, cols.targets.size());
+    text += std::to_string(k) + ',' + Num(f.Mae) + ',' + Num(f.Rmse) + ',' + (integral ? Num(f.Accuracy) : std::string()) + '\n';
   }
   out << text;
   return 0;
@@ -338,15 +337,20 @@ int RunMembl(int argc, const char* const* argv, std::ostream& out, std::ostream&
   app.require_subcommand(1);
 
   int presses = 0, surfaceK = 1;
-  std::string surfaceModel = "average";
+  std::string surfaceModel = "average", surfaceTrain;
   CLI::App* surface = app.add_subcommand(
-      "surface", "The demonstration's response grid: 42 x 30 pivots over the training chart's range,\n"
-                 "as i,j,x,y,z (i outer along x, j inner along y)");
+      "surface", "The window's response grid: 42 x 30 pivots over the training chart's range,\n"
+                 "as i,j,x,y,z (i outer along x, j inner along y). Pivots where the learner gives no\n"
+                 "estimate (k not below the training rows) print z = 0; the window shows them grey");
   surface->add_option("--new-data", presses, "Presses of \"New Data\" after the first training set (0 = the first set)")
       ->check(CLI::Range(0, 100000))
       ->capture_default_str();
+  surface->add_option("--train", surfaceTrain,
+                      "Own training data in place of the demonstration's, as the window loads it: CSV with a\n"
+                      "header row, x and y the first two columns, the target the last; the grid spans the\n"
+                      "points' extent widened by 5 per cent on each side (a single value by 1 first)");
   surface->add_option("--k", surfaceK, "Number of neighbours as typed into the k box, 0..1000 (the learner keeps 1..100;\n"
-                                       "100 or more leaves every estimate 0, as in the window)")
+                                       "a k not below the training rows gives no estimate: z = 0, grey in the window)")
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
   surface->add_option("--model", surfaceModel, "Local model: average, wgtgauss, majority, regression")
@@ -381,7 +385,7 @@ int RunMembl(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return 2;
   }
   try {
-    if (surface->parsed()) return Surface(presses, surfaceK, surfaceModel, out);
+    if (surface->parsed()) return Surface(presses, surfaceTrain, surfaceK, surfaceModel, out);
     if (predict->parsed()) return Predict(po, query, out);
     return CrossValidate(co, kRange, out, err);
   } catch (const EInputError& e) {

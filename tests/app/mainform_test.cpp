@@ -412,6 +412,12 @@ TEST(DemoArgs, CommandLine) {
       {{"--snapshot"}, 2},
       {{"--colour", "red"}, 2},
       {{"extra"}, 2},
+      {{"--train", "t.csv", "--add", "1,2,3", "--add", "-4.5,5e1,6", "--hover", "1,2"}, std::nullopt},
+      {{"--add", "1,2"}, 2},
+      {{"--add", "1,2,3,4"}, 2},
+      {{"--add", "1,2,inf"}, 2},
+      {{"--add", "1, 2,3"}, 2},
+      {{"--hover", "1,x"}, 2},
   };
   for (const TParse& c : cases) {
     std::vector<const char*> argv{"membl-demo"};
@@ -428,10 +434,14 @@ TEST(DemoArgs, CommandLine) {
       EXPECT_TRUE(out.str().empty());
     }
     if (status == 0) {
-      for (const char* option : {"--snapshot", "--new-data", "--k", "--model", "--help"})
+      for (const char* option : {"--snapshot", "--new-data", "--k", "--model", "--train", "--add", "--hover", "--help"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
-    if (c.args.size() == 8) {
+    if (c.args.size() == 8 && c.args[0] == "--train") {
+      EXPECT_EQ(o.Train, "t.csv");
+      EXPECT_EQ(o.Add, (std::vector<std::array<double, 3>>{{1, 2, 3}, {-4.5, 50, 6}}));
+      EXPECT_EQ(o.Hover, (std::array<double, 2>{1, 2}));
+    } else if (c.args.size() == 8) {
       EXPECT_EQ(o.Snapshot, "a.png");
       EXPECT_EQ(o.NewData, 3);
       EXPECT_EQ(o.K, 15);

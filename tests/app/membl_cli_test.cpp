@@ -131,6 +131,102 @@ TEST(MemblCli, CrossValidation) {
   EXPECT_EQ(Lines(real.out)[1], "1,1,1,");  // targets not integral: no accuracy
 }
 
+std::string Num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+// The demo's first set and a real-valued variant of it as CSV files.
+std::string DemoSetFile(const std::string& name, bool real) {
+  RunStartupSequence();
+  TDemoWorkflow flow;
+  flow.GenerateData();
+  const TDataTable& t = flow.TrnData();
+  std::string text = "x,y,target\n";
+  for (int r = 1; r <= t.NrOfRows(); ++r) {
+    const double target = real ? t.Entry(1, r) * 0.25 - t.Entry(2, r) * 0.5 : t.RowAttrib(r);
+    text += Num(t.Entry(1, r)) + "," + Num(t.Entry(2, r)) + "," + Num(target) + "\n";
+  }
+  return File(name, text);
+}
+
+// The leave-one-out figures of every k from one search per row are `membl cv`'s, to the last
+// digit, for every model, for class targets (accuracy) and real ones (RMSE); the best k is the
+// first of the highest accuracy (lowest RMSE).
+TEST(MemblCli, LeaveOneOutEveryKIsCvOfEachK) {
+  for (const bool real : {false, true}) {
+    const std::string train = DemoSetFile(real ? "demo_real.csv" : "demo_classes.csv", real);
+    TDemoWorkflow flow;
+    flow.LoadTrainingFile(train);
+    for (const char* model : {"average", "wgtgauss", "majority", "regression"}) {
+      SCOPED_TRACE(std::string(model) + (real ? " real" : " classes"));
+      const Result r = Membl({"cv", "--train", train, "--model", model, "--k", "1..99"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      flow.ChangeLocalModel(static_cast<int>(std::string(model) == "average"    ? 0
+                                             : std::string(model) == "wgtgauss" ? 1
+                                             : std::string(model) == "majority" ? 2
+                                                                                : 3));
+      const TBestK best = LeaveOneOutEveryK(flow.MBL1());
+      ASSERT_EQ(best.PerK.size(), 99u);
+      EXPECT_EQ(best.Integral, !real);
+      const std::vector<std::string> lines = Lines(r.out);
+      ASSERT_EQ(lines.size(), 100u);
+      int expectBest = 0;
+      double bestValue = 0.0;
+      for (int k = 1; k <= 99; ++k) {
+        int kk = 0;
+        double mae = 0, rmse = 0, acc = -1;
+        const int n = std::sscanf(lines[static_cast<std::size_t>(k)].c_str(), "%d,%lf,%lf,%lf", &kk, &mae, &rmse, &acc);
+        ASSERT_EQ(n, real ? 3 : 4) << lines[static_cast<std::size_t>(k)];
+        const TLooFigure& f = best.PerK[static_cast<std::size_t>(k - 1)];
+        ASSERT_EQ(f.K, k);
+        EXPECT_EQ(f.Mae, mae) << k;
+        EXPECT_EQ(f.Rmse, rmse) << k;
+        if (!real) {
+          EXPECT_EQ(f.Accuracy, acc) << k;
+        }
+        const double value = real ? -rmse : acc;
+        if (expectBest == 0 || value > bestValue) expectBest = k, bestValue = value;
+      }
+      EXPECT_EQ(best.Best, expectBest);
+    }
+  }
+}
+
+// `surface --train` is the response of the own set over its own range: the chart-free
+// reference range and surface of the same set give every x, y and z.
+TEST(MemblCli, SurfaceOfOwnData) {
+  const std::string train = File("own_surface.csv", "x,y,t\n0,0,0.5\n4,1,3\n2,6,-1\n5,5,2\n1,3,7\n");
+  const Result r = Membl({"surface", "--train", train, "--k", "2", "--model", "wgtgauss"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  TDemoWorkflow flow;
+  flow.LoadTrainingFile(train);
+  flow.ChangeK(2);
+  flow.ChangeLocalModel(1);
+  TDataTable xy;
+  xy.Resize(2, 5);
+  for (int i = 1; i <= 5; ++i)
+    for (int c = 1; c <= 2; ++c) xy.SetEntry(c, i, flow.MBL1().TrainData().Entry(c, i));
+  const std::vector<TSurfacePoint> grid = ResponseSurface(flow, TrainingDataRange(xy), false);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), grid.size() + 1);
+  for (std::size_t n = 0; n < grid.size(); ++n) {
+    int i = 0, j = 0;
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(lines[n + 1].c_str(), "%d,%d,%lf,%lf,%lf", &i, &j, &x, &y, &z), 5) << lines[n + 1];
+    EXPECT_EQ(i, grid[n].i);
+    EXPECT_EQ(j, grid[n].j);
+    EXPECT_EQ(x, grid[n].x) << lines[n + 1];
+    EXPECT_EQ(y, grid[n].y) << lines[n + 1];
+    EXPECT_EQ(z, grid[n].z) << lines[n + 1];
+  }
+  const Result bad = Membl({"surface", "--train", File("own_bad.csv", "x,y,t\n0,0,1\n1,1\n")});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "membl: " + ::testing::TempDir() + "membl_own_bad.csv:3: row has 2 cells, the header 3\n");
+  EXPECT_EQ(bad.out, "");
+}
+
 // Bad input: exit status 2, one line naming file, line and column, nothing on stdout.
 TEST(MemblCli, BadInput) {
   const std::string train = File("ok.csv", Train);

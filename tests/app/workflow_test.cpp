@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <string>
 
+#include "app/csv.hpp"
 #include "app/workflow.hpp"
 #include "data/math1.hpp"
 
@@ -167,5 +170,124 @@ TEST_F(Workflow, SurfaceGrid) {
   EXPECT_DOUBLE_EQ(r1.XHigh, 4.1);
 }
 
+std::string TrainFile(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "workflow_" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The learner's table as rows of (x, y, target).
+std::vector<std::array<double, 3>> Table(const TDemoWorkflow& f) {
+  const TDataTable& t = f.MBL1().TrainData();
+  std::vector<std::array<double, 3>> rows;
+  for (int r = 1; r <= t.NrOfRows(); ++r) rows.push_back({t.Entry(1, r), t.Entry(2, r), t.Entry(3, r)});
+  return rows;
+}
+
+// A file's first two columns are x and y, its last the target (middle columns are not read);
+// the look follows the targets: integer targets widen the range by a half, real ones span it.
+TEST_F(Workflow, OwnTrainingFile) {
+  Show();
+  flow.ChangeK(5);
+  flow.LoadTrainingFile(TrainFile("own.csv", "x,y,note,t\n1,2,abc,0\n3,4,,5\n-1,0.5,z,3\n"));
+  EXPECT_EQ(flow.TrainingFile(), ::testing::TempDir() + "workflow_own.csv");
+  EXPECT_EQ(Table(flow), (std::vector<std::array<double, 3>>{{1, 2, 0}, {3, 4, 5}, {-1, 0.5, 3}}));
+  EXPECT_EQ(flow.MBL1().TrainData().ColAttrib(1), RoleInput);
+  EXPECT_EQ(flow.MBL1().TrainData().ColAttrib(3), RoleTarget);
+  EXPECT_EQ(flow.MBL1().NumNearestNb(), 3);  // the typed 5, clamped to the 3 rows
+  EXPECT_EQ(flow.Look().IsoLow, -0.5);
+  EXPECT_EQ(flow.Look().IsoHigh, 5.5);
+  EXPECT_DOUBLE_EQ(flow.Look().IsoDist, 0.3);
+  EXPECT_EQ(flow.AddTarget(false), 0.0);  // not the demo's classes: smallest and largest
+  EXPECT_EQ(flow.AddTarget(true), 5.0);
+
+  flow.LoadTrainingFile(TrainFile("real.csv", "x,y,v\n0,0,0.25\n1,1,1.75\n"));
+  EXPECT_FALSE(flow.Look().Integral);
+  EXPECT_EQ(flow.Look().IsoLow, 0.25);
+  EXPECT_EQ(flow.Look().IsoHigh, 1.75);
+
+  // The demo's look: 0.5 .. 2.5 by 0.1, exactly the window's stored values.
+  flow.GenerateData();
+  flow.LoadLearner();
+  EXPECT_EQ(flow.TrainingFile(), "");
+  EXPECT_EQ(flow.MBL1().NumNearestNb(), 5);  // the typed k again
+  EXPECT_EQ(flow.Look().IsoLow, 0.5);
+  EXPECT_EQ(flow.Look().IsoHigh, 2.5);
+  EXPECT_EQ(flow.Look().IsoDist, 0.1);
+  EXPECT_EQ(flow.AddTarget(false), 1.0);
+  EXPECT_EQ(flow.AddTarget(true), 2.0);
+}
+
+// A bad file raises the reader's "file:line:column: what" and leaves the set as it was.
+TEST_F(Workflow, BadTrainingFileChangesNothing) {
+  Show();
+  const auto before = Table(flow);
+  struct TCase {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  for (const TCase& c : {TCase{"cell.csv", "x,y,t\n1,2,1\n1,x,2\n", "cell.csv:3:2: not a number \"x\""},
+                         TCase{"two.csv", "x,t\n1,1\n", "two.csv:1: needs three columns: x, y and the target (the last column)"},
+                         TCase{"rows.csv", "x,y,t\n", "rows.csv: no data rows"},
+                         TCase{"ragged.csv", "x,y,t\n1,2\n", "ragged.csv:2: row has 2 cells, the header 3"}}) {
+    const std::string path = TrainFile(c.name, c.text);
+    try {
+      flow.LoadTrainingFile(path);
+      ADD_FAILURE() << c.name;
+    } catch (const cli::EInputError& e) {
+      EXPECT_EQ(std::string(e.what()), ::testing::TempDir() + "workflow_" + c.message);
+    }
+    EXPECT_EQ(Table(flow), before) << c.name;
+    EXPECT_EQ(flow.TrainingFile(), "");
+  }
+}
+
+// Added points are the last rows; a removal keeps the others' order; undo restores each state
+// exactly, more than a hundred edits deep, and a load forgets the edits.
+TEST_F(Workflow, EditsAndUndo) {
+  Show();
+  std::vector<std::vector<std::array<double, 3>>> states{Table(flow)};
+  for (int n = 0; n < 150; ++n) {
+    if (n % 3 == 2)
+      flow.RemovePoint(1 + n % 40);
+    else
+      flow.AddPoint(n * 0.1, 20.0 - n * 0.1, 1.0 + n % 2);
+    states.push_back(Table(flow));
+  }
+  EXPECT_EQ(states[1].back(), (std::array<double, 3>{0.0, 20.0, 1.0}));
+  EXPECT_EQ(states[1].size(), 101u);
+  EXPECT_EQ(states[3].size(), 101u);  // the removal of row 3
+  EXPECT_EQ(states[3][2], states[2][3]);
+  for (std::size_t n = states.size() - 1; n > 0; --n) {
+    ASSERT_TRUE(flow.Undo()) << n;
+    ASSERT_EQ(Table(flow), states[n - 1]) << n;
+  }
+  EXPECT_FALSE(flow.Undo());
+  flow.AddPoint(1, 1, 1);
+  flow.LoadLearner();
+  EXPECT_FALSE(flow.Undo());
+}
+
+// A pivot the learner cannot estimate (k not below the row count) is masked, not shown as 0.
+TEST_F(Workflow, FailedPivotsAreMasked) {
+  Show();
+  double z = -1.0;
+  std::uint8_t mask = 7;
+  EXPECT_EQ(flow.EstimatePivot(14.0, 14.0, z, mask), mblOK);
+  EXPECT_EQ(z, 1.0);
+  EXPECT_EQ(mask, 0);
+  flow.ChangeK(100);
+  EXPECT_EQ(flow.EstimatePivot(14.0, 14.0, z, mask), mblTooFewRows);
+  EXPECT_EQ(z, 0.0);
+  EXPECT_EQ(mask, FailedPivotMask);
+  EXPECT_EQ(flow.LargestK(), 99);
+  const TNeighbourhood n = flow.Neighbourhood(14.0, 14.0);
+  EXPECT_TRUE(n.Rows.empty());
+  EXPECT_NE(flow.NeighbourhoodText(n).find("the largest usable k is 99"), std::string::npos) << flow.NeighbourhoodText(n);
+  flow.AddPoint(0, 0, 1);  // 101 rows: k = 100 is usable now
+  EXPECT_EQ(flow.EstimatePivot(14.0, 14.0, z, mask), mblOK);
+  EXPECT_EQ(mask, 0);
+}
 }  // namespace
 }  // namespace zyl

@@ -394,6 +394,81 @@ TEST(MemBasedLearner, BatchEqualsSingleCalls) {
   }
 }
 
+// The neighbours behind one estimate are the first k of the brute-force ranking (ties: the
+// higher row first), through the scan and the index, with and without a left-out row; the
+// estimate equals ApplyModel's. A refused estimate has no neighbours.
+TEST(MemBasedLearner, NeighboursOfOneQueryMatchBruteForce) {
+  std::mt19937 gen(5);
+  for (const int rows : {40, 900})
+    for (const auto search : {TMBLSearch::mblSearchScan, TMBLSearch::mblSearchIndex}) {
+      TMemBasedLearner l;
+      const std::vector<Row> data = RandomRows(rows, gen, true);  // many equal distances
+      Load(l, data, {1, 1, 2});
+      l.SetSearch(search);
+      for (const int k : {1, 7, 39})
+        for (const int leave : {0, 3}) {
+          l.SetNumNearestNb(k);
+          const Row q = {2.5, 4.0, 0.0};
+          Row v = q, w = q;
+          TIntArray nix;
+          TDoubleArray dist;
+          ASSERT_EQ(l.Neighbours(v, leave, nix, dist), l.ApplyModel(w, leave, 0));
+          EXPECT_EQ(v, w);
+          const auto ref = BruteForce(l, data, q, leave);
+          ASSERT_EQ(nix.size(), static_cast<std::size_t>(k));
+          ASSERT_EQ(dist.size(), static_cast<std::size_t>(k));
+          for (std::size_t n = 0; n < nix.size(); ++n) {
+            EXPECT_EQ(nix[n], -ref[n].second) << rows << " k " << k << " #" << n;
+            EXPECT_EQ(dist[n], ref[n].first) << n;
+          }
+        }
+    }
+  TMemBasedLearner l;
+  Load(l, {{0, 0, 1}, {1, 1, 2}}, {1, 1, 2});
+  l.SetNumNearestNb(2);
+  Row v = {0.5, 0.5, 0.0};
+  TIntArray nix{1};
+  TDoubleArray dist{1.0};
+  EXPECT_EQ(l.Neighbours(v, 0, nix, dist), mblTooFewRows);
+  EXPECT_TRUE(nix.empty());
+  EXPECT_TRUE(dist.empty());
+}
+
+// Every k from one search equals ApplyModel at that k, bit for bit, under all four models, on
+// grid points (ties) and on scattered points, with a left-out row; k from the row count on is
+// refused as ApplyModel refuses it.
+TEST(MemBasedLearner, EveryKEqualsApplyModelAtEachK) {
+  std::mt19937 gen(8);
+  for (const bool grid : {true, false}) {
+    TMemBasedLearner l;
+    std::vector<Row> data = RandomRows(60, gen, grid);
+    if (!grid)
+      for (Row& r : data) r[2] += r[0] * 0.3;  // a real-valued target
+    Load(l, data, {1, 1, 2});
+    for (int model = 0; model < 4; ++model) {
+      l.SetLocalModel(static_cast<TMBLLocalModel>(model));
+      for (const int leave : {0, 17}) {
+        const Row q = grid ? Row{data[16][0], data[16][1], 0.0} : Row{4.1, 6.3, 0.0};
+        const int kmax = 62;  // past the 60 rows
+        std::vector<double> est(kmax);
+        std::vector<int> err(kmax);
+        l.ApplyModelEveryK(q, leave, kmax, est, err);
+        for (int k = 1; k <= kmax; ++k) {
+          l.SetNumNearestNb(k);
+          Row v = q;
+          const int e = l.ApplyModel(v, leave, 0);
+          ASSERT_EQ(err[static_cast<std::size_t>(k - 1)], e) << "model " << model << " k " << k;
+          ASSERT_EQ(est[static_cast<std::size_t>(k - 1)], v[2]) << "model " << model << " k " << k;
+        }
+      }
+    }
+    std::vector<double> est(3);
+    std::vector<int> err(2);
+    EXPECT_THROW(l.ApplyModelEveryK(Row{1, 1, 0}, 0, 2, est, err), EZYLMemBLError);
+    EXPECT_THROW(l.ApplyModelEveryK(Row{1, 1, 0}, 0, 101, est, err), EZYLMemBLError);
+  }
+}
+
 // A learner's answers do not depend on what it answered before: along a path of queries, with
 // the table, k, the left-out row and the distance mode changing in between, the lists and
 // estimates are those of a learner that has answered nothing before.

@@ -1,6 +1,7 @@
-// A small reader for numeric CSV files with a header row, as membl reads them: cells separated
-// by commas, surrounding blanks ignored, names optionally in double quotes (without commas
-// inside), numbers in C notation. Every problem is an EInputError naming file, line and column.
+// A small reader for numeric CSV files with a header row, as membl and the window read them:
+// cells separated by commas, surrounding blanks ignored, names optionally in double quotes
+// (without commas inside), numbers in C notation. Every problem is an EInputError naming file,
+// line and column.
 #pragma once
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/cli/csv.hpp"
+#include "app/csv.hpp"
 
 #include <charconv>
 #include <cmath>
