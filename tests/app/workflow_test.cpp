@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/csv.hpp"
+#include "app/plots.hpp"
 #include "app/workflow.hpp"
 #include "data/math1.hpp"
 
@@ -291,3 +292,20 @@ TEST_F(Workflow, FailedPivotsAreMasked) {
 }
 }  // namespace
 }  // namespace zyl
+
+// Targets 1 and 2 keep the demo's blue and red in every set; any other target is drawn in the
+// response's gradient at its value, so a set of classes 1..3 shows class 3 near the red end.
+TEST(TargetColours, ClassesKeepTheirColoursOthersTakeTheGradient) {
+  TColorArray gradient;
+  gradient.FillGradient(64, {0xFF0000, 0xFFFFFF, 0x0000FF});
+  TResponseLook look;
+  look.IsoLow = 0.5;
+  look.IsoHigh = 3.5;
+  look.MaxTarget = 3.0;
+  EXPECT_EQ(TargetColor(1.0, gradient, look), 0xFF0000u);
+  EXPECT_EQ(TargetColor(2.0, gradient, look), 0x0000FFu);
+  const TColor three = TargetColor(3.0, gradient, look);
+  EXPECT_EQ(three & 0xFFu, 0xFFu);  // full red, some white: between white and red
+  EXPECT_NE(three, 0x0000FFu);
+  EXPECT_EQ(TargetColor(0.5, gradient, look), 0xFF0000u);  // the low end of the gradient
+}
