@@ -9,7 +9,9 @@ discs) and one-pixel dots of a normal cloud, at 10^4 .. 10^7 points, and the 42 
 surface. For each: the first draw from the arrays (add + autorange + draw), the repaint of the
 unchanged chart (median within the process) and the peak memory (VmHWM) above that of the same
 program drawing nothing; the memory includes the job's two input arrays of doubles (16 bytes a
-point), which every side holds.
+point), which every side holds. For the marks and the dots also the pixels drawn in their colour
+(navy): a side that leaves marks out to save time (sampling) covers visibly fewer; the plot
+areas differ a little (axes, autoscaling), so small differences mean nothing.
 
 The learner's index: the 1260 queries of the 42 x 30 grid, k = 15, on tables of 10^3 .. 10^7
 rows; the queries alone (median pass within the process) and the index build with the first
@@ -111,6 +113,13 @@ def chart_table(runner, count, max_n):
         for p in peers:
             cells += [f"{mem[p] * 1024 / MIB:.1f}", f"{mem[p] / mem['ours']:.2f}" if mem["ours"] > 0 else "–"]
         print(f"| {title} | peak memory, MiB | " + " | ".join(cells) + " |")
+        # Marks and dots: the pixels in their colour; far fewer than ours means marks left out.
+        if ours[-1]["ink"] >= 0:
+            ink = {name: statistics.median(r["ink"] for r in res[name]) for name in res}
+            cells = [f"{ink['ours']:.0f}"]
+            for p in peers:
+                cells += [f"{ink[p]:.0f}", f"{ink[p] / ink['ours']:.2f}" if ink["ours"] > 0 else "–"]
+            print(f"| {title} | pixels in the marks' colour | " + " | ".join(cells) + " |")
         sys.stdout.flush()
     return raw
 

@@ -25,9 +25,9 @@ constexpr std::uint8_t Dot = 0;     // one pixel
 
 using TData = peers::TChartData<std::vector<double>>;
 
-// One chart drawing the job: the first draw's milliseconds; with Last, the repaint's median into
-// repaint and the picture written.
-double Chart(const TJob& job, const TData& d, IHost& host, bool Last, double& repaint) {
+// One chart drawing the job: the first draw's milliseconds; with Last, out filled and the picture
+// written.
+double Chart(const TJob& job, const TData& d, IHost& host, bool Last, peers::TLastRun& out) {
   TROrovi c(nullptr, &host);
   c.SetBounds(0, 0, peers::Width, peers::Height);
   if (job.Name == "demo") c.SetCaption("Training Data");
@@ -43,7 +43,7 @@ double Chart(const TJob& job, const TData& d, IHost& host, bool Last, double& re
       c.SetDataColor(clBlack);
       c.AddPolyline(d.X, d.Y);
     } else if (job.Name != "empty") {
-      c.SetDataColor(clNavy);
+      c.SetDataColor(clNavy);  // peers::InkRgb
       c.AddMarks(job.Name == "marks" ? Disc5 : Dot, d.X, d.Y);
     }
   };
@@ -54,7 +54,8 @@ double Chart(const TJob& job, const TData& d, IHost& host, bool Last, double& re
     c.SuppressPaint(false);
   });
   if (Last) {
-    repaint = peers::MedianMs([&] { c.Paint(); });
+    out.RepaintMs = peers::MedianMs([&] { c.Paint(); });
+    if (job.Name == "marks" || job.Name == "dots") out.Ink = peers::InkPixels([&](int y) { return c.ControlBitmap().ScanLine(y); });
     if (!job.Png.empty() && !c.SaveToPng(job.Png)) peers::Fail("peers_ours: cannot write " + job.Png);
   }
   return first;
@@ -64,7 +65,7 @@ double Chart(const TJob& job, const TData& d, IHost& host, bool Last, double& re
 // gradient over 0.5..2.5) with the 42 x 30 values handed over by OnEstimateZVal. The first draw
 // sets the range, estimates (looks the values up) and renders; a repaint shows the rendered
 // surface again with frame and axes, as Paint() does while the values are unchanged.
-double Surface(const TJob& job, IHost& host, bool Last, double& repaint) {
+double Surface(const TJob& job, IHost& host, bool Last, peers::TLastRun& out) {
   TContourPlot p(nullptr, &host);
   p.SetBounds(0, 0, peers::Width, peers::Height);
   p.SetCaption("MemBL Response");
@@ -87,7 +88,7 @@ double Surface(const TJob& job, IHost& host, bool Last, double& repaint) {
     p.SuppressPaint(false);
   });
   if (Last) {
-    repaint = peers::MedianMs([&] { p.Paint(); });
+    out.RepaintMs = peers::MedianMs([&] { p.Paint(); });
     if (!job.Png.empty() && !p.SaveToPng(job.Png)) peers::Fail("peers_ours: cannot write " + job.Png);
   }
   return first;
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   const TJob job = peers::ParseArgs(argc, argv, "empty|demo|line|marks|dots|surface");
   TTestHost host;
   const TData d(job);
-  peers::RunJob(job, [&](bool last, double& repaint) {
-    return job.Name == "surface" ? Surface(job, host, last, repaint) : Chart(job, d, host, last, repaint);
+  peers::RunJob(job, [&](bool last, peers::TLastRun& out) {
+    return job.Name == "surface" ? Surface(job, host, last, out) : Chart(job, d, host, last, out);
   });
 }

@@ -205,34 +205,58 @@ inline long PeakKb() {
 }
 
 // The one line a program prints: the first draw's and the repaint's milliseconds (for the
-// learner: build + first pass of queries, and the queries alone) and the peak memory.
-inline void Report(double first, double repaint) {
-  std::printf("{\"first_ms\": %.6f, \"repaint_ms\": %.6f, \"hwm_kb\": %ld}\n", first, repaint, PeakKb());
+// learner: build + first pass of queries, and the queries alone), the peak memory and, for the
+// marks and the dots, how many pixels of the picture have the marks' colour (-1: not counted).
+inline void Report(double first, double repaint, long ink = -1) {
+  std::printf("{\"first_ms\": %.6f, \"repaint_ms\": %.6f, \"hwm_kb\": %ld, \"ink\": %ld}\n", first, repaint,
+              PeakKb(), ink);
 }
 
-// Runs a chart job, each time on a chart of its own: run(last, repaint) draws the job and gives
-// its first draw's milliseconds; with last set it also puts the median repaint into repaint and
-// writes the picture. The first run only takes the process's one-time costs (glyphs of the tick
+// The marks' and dots' colour, navy, as 0xRRGGBB.
+constexpr std::uint32_t InkRgb = 0x000080;
+
+// Pixels of the Width x Height picture whose 0xRRGGBB is InkRgb; row(y) gives row y's 32-bit
+// pixels (the high byte is ignored). The count shows whether a side drew every mark: a side that
+// leaves some out (sampling) covers fewer pixels.
+template <class TRow>
+long InkPixels(TRow&& row) {
+  long n = 0;
+  for (int y = 0; y < Height; ++y) {
+    const std::uint32_t* p = row(y);
+    for (int x = 0; x < Width; ++x) n += (p[x] & 0xFFFFFF) == InkRgb ? 1 : 0;
+  }
+  return n;
+}
+
+// What the last run of a chart job measures besides its first draw.
+struct TLastRun {
+  double RepaintMs = 0;
+  long Ink = -1;
+};
+
+// Runs a chart job, each time on a chart of its own: run(last, out) draws the job and gives its
+// first draw's milliseconds; with last set it also fills out (the median repaint, the ink of the
+// marks and dots) and writes the picture. The first run only takes the process's one-time costs (glyphs of the tick
 // labels, code and heap touched the first time); then it runs again while less than a quarter
 // second has passed (at most 20 times), so that a short first draw is the median of several on a
 // busy machine. Prints the report line. The empty job runs once, unmeasured.
 template <class F>
 void RunJob(const TJob& job, F&& run) {
-  double repaint = 0;
+  TLastRun out;
   if (job.Name == "empty") {
-    run(true, repaint);
+    run(true, out);
     Report(0, 0);
     return;
   }
-  double previous = run(false, repaint), total = 0;
+  double previous = run(false, out), total = 0;
   std::vector<double> firsts;
   for (bool last = false; !last;) {
     last = firsts.size() + 1 >= 20 || total + previous >= 250;  // the next run would end the time
-    previous = run(last, repaint);
+    previous = run(last, out);
     firsts.push_back(previous);
     total += previous;
   }
-  Report(Median(firsts), repaint);
+  Report(Median(firsts), out.RepaintMs, out.Ink);
 }
 
 }  // namespace peers

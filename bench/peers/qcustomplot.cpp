@@ -52,9 +52,9 @@ QCPGraph* Scatter(QCustomPlot& plot, QCPScatterStyle::ScatterShape shape, const 
 
 using TData = peers::TChartData<QVector<double>>;
 
-// One plot drawing the job: the first draw's milliseconds; with Last, the repaint's median into
-// repaint and the picture written.
-double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
+// One plot drawing the job: the first draw's milliseconds; with Last, out filled and the picture
+// written.
+double Run(const TJob& job, const TData& d, bool Last, peers::TLastRun& out) {
   QCustomPlot plot;
   plot.resize(peers::Width, peers::Height);
   plot.setAntialiasedElements(QCP::aeNone);
@@ -79,7 +79,7 @@ double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
     g->setPen(QPen(Qt::black));
     add = [&, g] { g->setData(d.X, d.Y, true); };
   } else if (job.Name == "marks" || job.Name == "dots") {
-    QCPGraph* g = Scatter(plot, job.Name == "marks" ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssDot, QColor(0, 0, 128));
+    QCPGraph* g = Scatter(plot, job.Name == "marks" ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssDot, QColor(QRgb(peers::InkRgb)));
     add = [&, g] { g->setData(d.X, d.Y); };
   } else if (job.Name == "surface") {
     auto* map = new QCPColorMap(plot.xAxis, plot.yAxis);
@@ -110,8 +110,10 @@ double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
         Rescale(plot);
       Draw(plot, image);
     });
-    if (Last) repaint = peers::MedianMs([&] { Draw(plot, image); });
+    if (Last) out.RepaintMs = peers::MedianMs([&] { Draw(plot, image); });
   }
+  if (Last && (job.Name == "marks" || job.Name == "dots"))
+    out.Ink = peers::InkPixels([&](int y) { return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)); });
   if (Last && !job.Png.empty() && !image.save(QString::fromStdString(job.Png)))
     peers::Fail("peers_qcustomplot: cannot write " + job.Png);
   return first;
@@ -125,5 +127,5 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   const TJob job = peers::ParseArgs(argc, argv, "empty|demo|line|marks|dots|surface");
   const TData d(job);
-  peers::RunJob(job, [&](bool last, double& repaint) { return Run(job, d, last, repaint); });
+  peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(job, d, last, out); });
 }

@@ -46,9 +46,9 @@ QwtPlotCurve* Curve(QwtPlot& plot, QwtPlotCurve::CurveStyle style, const QColor&
 
 using TData = peers::TChartData<QVector<double>>;
 
-// One plot drawing the job: the first draw's milliseconds; with Last, the repaint's median into
-// repaint and the picture written.
-double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
+// One plot drawing the job: the first draw's milliseconds; with Last, out filled and the picture
+// written.
+double Run(const TJob& job, const TData& d, bool Last, peers::TLastRun& out) {
   QwtPlot plot;
   plot.resize(peers::Width, peers::Height);
   plot.setCanvasBackground(Qt::white);
@@ -76,7 +76,7 @@ double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
     add = [&, c] { c->setSamples(d.X, d.Y); };
   } else if (job.Name == "marks" || job.Name == "dots") {
     const bool marks = job.Name == "marks";
-    QwtPlotCurve* c = Curve(plot, marks ? QwtPlotCurve::NoCurve : QwtPlotCurve::Dots, QColor(0, 0, 128), marks);
+    QwtPlotCurve* c = Curve(plot, marks ? QwtPlotCurve::NoCurve : QwtPlotCurve::Dots, QColor(QRgb(peers::InkRgb)), marks);
     add = [&, c] { c->setSamples(d.X, d.Y); };
   } else if (job.Name == "surface") {
     auto* s = new QwtPlotSpectrogram;
@@ -110,8 +110,10 @@ double Run(const TJob& job, const TData& d, bool Last, double& repaint) {
       plot.replot();
       draw();
     });
-    if (Last) repaint = peers::MedianMs(draw);
+    if (Last) out.RepaintMs = peers::MedianMs(draw);
   }
+  if (Last && (job.Name == "marks" || job.Name == "dots"))
+    out.Ink = peers::InkPixels([&](int y) { return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)); });
   if (Last && !job.Png.empty() && !image.save(QString::fromStdString(job.Png)))
     peers::Fail("peers_qwt: cannot write " + job.Png);
   return first;
@@ -125,5 +127,5 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   const TJob job = peers::ParseArgs(argc, argv, "empty|demo|line|marks|dots|surface");
   const TData d(job);
-  peers::RunJob(job, [&](bool last, double& repaint) { return Run(job, d, last, repaint); });
+  peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(job, d, last, out); });
 }
