@@ -19,13 +19,9 @@
 //   draws the cached image.
 #include <functional>
 
-#include <QApplication>
-#include <QImage>
-#include <QVector>
-
 #include <qcustomplot.h>
 
-#include "peers.hpp"
+#include "qtpeer.hpp"
 
 namespace {
 
@@ -50,11 +46,9 @@ QCPGraph* Scatter(QCustomPlot& plot, QCPScatterStyle::ScatterShape shape, const 
   return g;
 }
 
-using TData = peers::TChartData<QVector<double>>;
-
 // One plot drawing the job: the first draw's milliseconds; with Last, out filled and the picture
 // written.
-double Run(const TJob& job, const TData& d, bool Last, peers::TLastRun& out) {
+double Run(const TJob& job, const peers::TQtData& d, bool Last, peers::TLastRun& out) {
   QCustomPlot plot;
   plot.resize(peers::Width, peers::Height);
   plot.setAntialiasedElements(QCP::aeNone);
@@ -112,20 +106,10 @@ double Run(const TJob& job, const TData& d, bool Last, peers::TLastRun& out) {
     });
     if (Last) out.RepaintMs = peers::MedianMs([&] { Draw(plot, image); });
   }
-  if (Last && (job.Name == "marks" || job.Name == "dots"))
-    out.Ink = peers::InkPixels([&](int y) { return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)); });
-  if (Last && !job.Png.empty() && !image.save(QString::fromStdString(job.Png)))
-    peers::Fail("peers_qcustomplot: cannot write " + job.Png);
+  peers::FinishLastRun(job, image, Last, out);
   return first;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  const TJob job = peers::ParseArgs(argc, argv, "empty|demo|line|marks|dots|surface");
-  const TData d(job);
-  peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(job, d, last, out); });
-}
+int main(int argc, char** argv) { return peers::QtMain(argc, argv, Run); }
