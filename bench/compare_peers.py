@@ -14,8 +14,10 @@ point), which every side holds. For the marks and the dots also the pixels drawn
 areas differ a little (axes, autoscaling), so small differences mean nothing.
 
 The learner's index: the 1260 queries of the 42 x 30 grid, k = 15, on tables of 10^3 .. 10^7
-rows; the queries alone (median pass within the process) and the index build with the first
-pass; the neighbour sets are compared once for each size.
+rows, one query at a time; the queries alone (median pass within the process) and the index
+build with the first pass (median of fresh builds within the process); the neighbour sets are
+compared once for each size. The learner builds a table of 50,000 rows or more on two threads,
+as it always does; nanoflann builds on one.
 
 Every run is a fresh process; the sides alternate within a round and the order rotates from
 round to round. Times are min-median over the rounds, ratios (peer / ours, above 1: ours is
@@ -166,7 +168,8 @@ def main():
         raw["chart"] = chart_table(runner, args.rounds, args.max_n)
     if args.only != "chart":
         print("\nThe learner's index against nanoflann: 1260 queries (42 x 30 grid), k = 15, 2-D, Euclidean,"
-              " one thread; times min–median; ratios nanoflann / ours (above 1: ours faster)\n")
+              " queries on one thread (our build: two threads from 50,000 rows); times min–median;"
+              " ratios nanoflann / ours (above 1: ours faster)\n")
         raw["knn"] = knn_table(runner, args.rounds)
     print(f"\n{time.time() - started:.0f} s; load average {os.getloadavg()[0]:.1f} at the end")
     with open(os.path.join(build, "results.json"), "w") as f:

@@ -4,8 +4,8 @@
 // nanoflann's side sums the targets of the rows it returns).
 //
 // peers_knn SIDE N: SIDE is ours, nanoflann, check or empty; N the table's rows. The first figure
-// is the build of the index plus the first pass over the grid, the second the median pass over
-// the grid alone. "check" builds both and prints how many queries got different neighbour sets,
+// is the build of the index plus the first pass over the grid (repeated on fresh builds as
+// peers::RunJob repeats a chart's first draw), the second the median pass over the grid alone. "check" builds both and prints how many queries got different neighbour sets,
 // and how many of those differ only among rows at the k-th distance (a tie that the two break
 // differently: the learner keeps the higher row number).
 //
@@ -52,6 +52,8 @@ struct TOurs {
     learner.SetLocalModel(TMBLLocalModel::mblLMAverage);
     learner.SetSearch(TMBLSearch::mblSearchIndex);
   }
+  // A change notice of the table drops the index (and refreshes the column statistics).
+  void Drop() { learner.TrainData().SetEntry(3, 1, learner.TrainData().Entry(3, 1)); }
   void Build() {
     if (!learner.PrepareSearch()) peers::Fail("peers_knn: the learner built no index");
   }
@@ -81,6 +83,7 @@ struct TNanoflann {
   std::uint32_t rows[peers::NearestK] = {};  // the tree's default index type
   double dist2[peers::NearestK] = {};
   explicit TNanoflann(const TKnnData& data) : d(data), cloud{data} {}
+  void Drop() { tree.reset(); }
   void Build() { tree = std::make_unique<TTree>(2, cloud); }  // the constructor builds the tree
   double Query(double x, double y) {
     const double q[2] = {x, y};
@@ -98,15 +101,18 @@ double Grid(TSide& side, const TKnnData& d) {
   return s;
 }
 
+// One run on a freshly built index: build + the first pass over the grid; with last, the median
+// pass alone goes into out.RepaintMs.
 template <class TSide>
-void Time(TSide& side, const TKnnData& d) {
+double Run(TSide& side, const TKnnData& d, bool last, peers::TLastRun& out) {
+  side.Drop();
   volatile double sink = 0;
   const double first = peers::Ms([&] {
     side.Build();
     sink = sink + Grid(side, d);
   });
-  const double queries = peers::MedianMs([&] { sink = sink + Grid(side, d); });
-  peers::Report(first, queries);
+  if (last) out.RepaintMs = peers::MedianMs([&] { sink = sink + Grid(side, d); });
+  return first;
 }
 
 // Compares the neighbour sets of every query of the grid.
@@ -158,10 +164,10 @@ int main(int argc, char** argv) {
   const TKnnData d(job.N);
   if (job.Name == "ours") {
     TOurs ours(d);
-    Time(ours, d);
+    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(ours, d, last, out); });
   } else if (job.Name == "nanoflann") {
     TNanoflann nano(d);
-    Time(nano, d);
+    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(nano, d, last, out); });
   } else if (job.Name == "check") {
     Check(d);
   } else {

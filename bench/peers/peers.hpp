@@ -228,9 +228,9 @@ long InkPixels(TRow&& row) {
   return n;
 }
 
-// What the last run of a chart job measures besides its first draw.
+// What the last run of a job measures besides its first draw.
 struct TLastRun {
-  double RepaintMs = 0;
+  double RepaintMs = 0;  // for the learner: the queries alone
   long Ink = -1;
 };
 
