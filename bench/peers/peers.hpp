@@ -234,12 +234,12 @@ struct TLastRun {
   long Ink = -1;
 };
 
-// Runs a chart job, each time on a chart of its own: run(last, out) draws the job and gives its
-// first draw's milliseconds; with last set it also fills out (the median repaint, the ink of the
-// marks and dots) and writes the picture. The first run only takes the process's one-time costs (glyphs of the tick
-// labels, code and heap touched the first time); then it runs again while less than a quarter
-// second has passed (at most 20 times), so that a short first draw is the median of several on a
-// busy machine. Prints the report line. The empty job runs once, unmeasured.
+// Runs a job, each time on a chart (or index) of its own: run(last, out) draws the job and gives
+// its first draw's milliseconds; with last set it also fills out (the median repaint, the ink of
+// the marks and dots) and writes the picture. The first run only takes the process's one-time
+// costs (glyphs of the tick labels, code and heap touched the first time); then it runs again
+// while less than a quarter second has passed (at most 20 times), so that a short first draw is
+// the median of several on a busy machine. Prints the report line. The empty job runs once.
 template <class F>
 void RunJob(const TJob& job, F&& run) {
   TLastRun out;
