@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 20
 FUZZ_JOBS    ?= 2
 JOBS         ?= $(shell nproc)
 
-.PHONY: all deps run test bench fuzz gallery clean release
+.PHONY: all deps run test bench bench-peers fuzz gallery clean release
 
 all: release
 
@@ -42,6 +42,15 @@ bench:
 	@if [ -f bench/compare_sklearn.py ]; then python3 bench/compare_sklearn.py; fi
 	@if [ -f bench/compare_matplotlib.py ]; then python3 bench/compare_matplotlib.py; fi
 	@BUILD=$(BUILD) python3 bench/compare_snapshot.py
+
+# The same jobs drawn by our chart and by QCustomPlot (Qt 6) and Qwt (Qt 5), and the learner's
+# index against nanoflann, alternately, as a table of ratios (bench/compare_peers.py). The peer
+# programs are a CMake project of their own (bench/peers/): the library's build never needs them.
+bench-peers:
+	@tools/install-deps.sh core bench
+	cmake -S bench/peers -B $(BUILD)/peers $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)/peers -j $(JOBS)
+	@BUILD=$(BUILD) python3 bench/compare_peers.py
 
 # Every fuzz target for FUZZ_SECONDS each from its seeds and dictionary, on FUZZ_JOBS processes;
 # one summary line per target at the end (tools/run-fuzz.sh).

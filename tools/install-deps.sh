@@ -2,6 +2,8 @@
 # Installs the Debian packages the project needs, only those that are missing.
 # Usage: tools/install-deps.sh [core|fuzz|seeds|bench]...   (default: core)
 # seeds: the image tools that tools/make-fuzz-seeds.py makes the fuzz targets' seed pictures with.
+# bench: the peers that make bench and make bench-peers compare with (QCustomPlot's Qt 6 build is
+# libqcustomplot2.1-qt6; Qwt is built for Qt 5, whose CMake files come with qtbase5-dev).
 # Safe to run again; uses sudo when not run as root.
 set -euo pipefail
 
@@ -11,7 +13,8 @@ core=(cmake ninja-build g++ pkg-config make
       libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libcli11-dev xvfb)
 fuzz=(clang-14 libclang-rt-14-dev)
 seeds=(python3 imagemagick libjpeg-turbo-progs)
-bench=(python3 python3-sklearn python3-matplotlib)
+bench=(python3 python3-sklearn python3-matplotlib
+       libqcustomplot-dev libqcustomplot2.1-qt6 qtbase5-dev libqwt-qt5-dev libnanoflann-dev)
 
 want=()
 [ $# -eq 0 ] && set -- core
