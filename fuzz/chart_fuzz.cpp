@@ -144,6 +144,9 @@ private:
     c.CreateHandle();
     c.SuppressPaint(true);
     const std::uint8_t others = R.Byte();
+    // Every setter repaints under AutoRedraw, which made most of an input's time; off unless asked
+    // for (Paint calls and call 18 paint as well).
+    c.SetAutoRedraw((others & 16) != 0);
     c.SetAvoidDuplicateMarks((R.Byte() & 1) != 0);
     c.SetMinDupMarkDist(R.Small(4));
     c.SetGridStyle(static_cast<GridStyleType>(R.Small(8)));

@@ -530,15 +530,17 @@ def make_chart(c):
     paint = [view, (0,)]
     c.put("paint", chart_script(items, [], paint))
     c.put("item-clears-items", chart_script(items, [(0, 2, 1, [(2,)])], paint))
-    c.put("item-shares-data", chart_script(items, [(0, 1, 1, [(6, 0, 1)])], paint, others=2))
+    c.put("item-shares-data", chart_script(items, [(0, 1, 1, [(6, 0, 1)])], paint, others=2 | 16))
     c.put("item-assigns", chart_script(items, [(0, 3, 1, [(7, 0, 2)])], paint, others=4))
     c.put("item-appends", chart_script(items, [(0, 0, 4, [(24, 40, 0, 0, 0, 1, 2, 1, 1)])], paint))
     c.put("text-clears-items", chart_script(items, [(1, 0, 1, [(2,)])], paint))
     c.put("text-clears-its-event", chart_script(items, [(1, 0, 1, [(19, 2)])], paint))
+    # With AutoRedraw (others bit 4), the changes made from the paint steps ask for paints too.
     c.put("paint-steps-change-geometry",
           chart_script(items, [(2, 0, 1, [(24, 20, 1, 0, 0, 3, 3, 2, 1)]), (3, 0, 1, [(9, 0, 2, 40)]),
-                               (4, 1, 1, [(10, 100, 80)])], paint))
-    c.put("tick-changes-range", chart_script(items, [(5, 2, 1, [(11, 1, 0, 0, 0, -5, -5, 50, 50)])], paint))
+                               (4, 1, 1, [(10, 100, 80)])], paint, others=16))
+    c.put("tick-changes-range", chart_script(items, [(5, 2, 1, [(11, 1, 0, 0, 0, -5, -5, 50, 50)])], paint,
+                                             others=16))
     c.put("crosshair-drag", chart_script(
         items, [(9, 0, 1, [(2,)], 1), (10, 0, 2, [(6, 0, 1)])],
         [view, (13, 0, 69, 0, 1, 40, 30), (20, 143, 132, 90, 40)], others=2))
