@@ -11,7 +11,8 @@ tests/platform/picture_test.cpp holds the reader to it:
 
 The other targets get inputs in their own byte layouts (see each fuzz/<target>.cpp).
 
-Usage: tools/make-fuzz-seeds.py   (from anywhere; installs the tools it needs)
+Usage: tools/make-fuzz-seeds.py [TARGET...]   (from anywhere; installs the tools it needs; with
+targets named, writes only their seeds)
 Every file of a target's folder is written anew except the reproducers (regress-*), which are
 added by hand with the fix of their fault. The output is the same on every run.
 """
@@ -19,6 +20,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import zlib
 
@@ -440,17 +442,170 @@ def make_membl(c):
     table("no-target", 2, 8, [1, 1], [3, 3], smooth, 2, 0, 0, 0, [([1, 1], 0)])
 
 
+# ---- chart and contour plot scripts ------------------------------------------------------------
+
+class Script:
+    """Bytes in the layout the chart and contour targets read (fuzz/chart_fuzz.cpp, contour_fuzz.cpp):
+    settings, then hooks (calls made from inside an event), then calls made at the top level."""
+
+    def __init__(self, contour=False):
+        self.out = bytearray()
+        self.contour = contour
+
+    def byte(self, *vs):
+        self.out += bytes(v & 0xFF for v in vs)
+        return self
+
+    def int32(self, v):
+        self.out += struct.pack(">i", v)
+        return self
+
+    def real(self, x):
+        if self.contour:  # any bit pattern: a kind byte from 20 to 47, then the double as in memory
+            self.byte(20)
+            self.out += struct.pack("<d", x)
+        elif x * 4 == int(x * 4) and -32 <= x < 224:  # (b - 128) / 4 + (k - 32)
+            whole = max(int(x // 1), 0)
+            self.byte(32 + whole, 128 + int((x - whole) * 4))
+        else:  # any bit pattern: a kind byte from 24 to 31, then the double, high byte first
+            self.byte(24)
+            self.out += struct.pack(">d", x)
+        return self
+
+    def coord(self, v):
+        return self.byte(18, v + 64)
+
+    def pivots(self, n):
+        k = (n + 3) % 40
+        return self.byte(k + 40 if k < 8 else k)
+
+    def call(self, code, a=0, b=0, i=0, j=0, x=0.0, y=0.0, z=0.0, w=0.0):
+        self.byte(code, a, b).coord(i)
+        self.pivots(j) if self.contour else self.coord(j)
+        for v in (x, y, z, w):
+            self.real(v)
+        return self
+
+    def hook(self, event, first, times, calls, edit=0):
+        self.byte(event, first, times - 1)
+        if not self.contour:
+            self.byte(edit).real(1).real(2)
+        self.byte(len(calls) - 1)
+        for c in calls:
+            self.call(*c)
+        return self
+
+
+def chart_script(items, hooks, calls, others=0):
+    s = Script()
+    # 88 x 66 (then kept at 140 x 68 for the margins), no grid, no shadow, crosshair off, a label.
+    s.byte(40, 30, others, 0, 1, 0, 3).real(0).byte(0, 0).real(0).byte(0).real(0).byte(1, 0)
+    for i in (1, 2):
+        if others >> i & 1:
+            s.byte(2)
+            for k in range(2):
+                s.byte(7).real(10 * k).real(20)
+    s.byte(len(items))
+    for kind, mode, x1, y1, x2, y2, annot in items:
+        s.byte(kind, mode).real(x1).real(y1).real(x2).real(y2).int32(0xFF).int32(0xFF00)
+        # solid pen 1 wide, class 0, layer 1, filled, no edge, short text "eeeee", parameters 0 but
+        # mark type 3, the list, and no extra long text
+        s.byte(0, 0, 1, 0, 1, 0, 0, 5, 4, 0, 0, 0, 0, 0, 3, annot, 1)
+    s.byte(len(hooks))
+    for h in hooks:
+        s.hook(*h)
+    for c in calls:
+        s.call(*c)
+    return bytes(s.out)
+
+
+def make_chart(c):
+    # Events: 0 item, 1 text, 2..4 the paint steps, 5 tick, 7 zoom or pan, 9 and 10 crosshair,
+    # 12 rubber band, 13 selection. Calls: 0 paint, 2 clear items, 3 clear annotations, 6 share, 7
+    # assign, 8 destroy, 9 margin, 10 bounds, 11 range, 13 crosshair, 19 events, 20 mouse, 24 bulk.
+    items = [(1, 0, 10, 10, 0, 0, 0), (8, 0, 0, 0, 0, 0, 0), (3, 0, 20, 30, 0, 0, 0), (3, 0, 40, 10, 0, 0, 0),
+             (7, 0, 30, 30, 0, 0, 0), (2, 1, 5, 5, 60, 40, 1), (14, 0, 10, 50, 50, 10, 1), (16, 0, 50, 50, 3, 4, 0),
+             (1, 0, 60, 60, 0, 0, 1), (7, 1, 20, 20, 0, 0, 1)]
+    view = (11, 1, 0, 0, 0, 0, 0, 100, 100)
+    paint = [view, (0,)]
+    c.put("paint", chart_script(items, [], paint))
+    c.put("item-clears-items", chart_script(items, [(0, 2, 1, [(2,)])], paint))
+    c.put("item-shares-data", chart_script(items, [(0, 1, 1, [(6, 0, 1)])], paint, others=2 | 16))
+    c.put("item-assigns", chart_script(items, [(0, 3, 1, [(7, 0, 2)])], paint, others=4))
+    c.put("item-appends", chart_script(items, [(0, 0, 4, [(24, 40, 0, 0, 0, 1, 2, 1, 1)])], paint))
+    c.put("text-clears-items", chart_script(items, [(1, 0, 1, [(2,)])], paint))
+    c.put("text-clears-its-event", chart_script(items, [(1, 0, 1, [(19, 2)])], paint))
+    # With AutoRedraw (others bit 4), the changes made from the paint steps ask for paints too.
+    c.put("paint-steps-change-geometry",
+          chart_script(items, [(2, 0, 1, [(24, 20, 1, 0, 0, 3, 3, 2, 1)]), (3, 0, 1, [(9, 0, 2, 40)]),
+                               (4, 1, 1, [(10, 100, 80)])], paint, others=16))
+    c.put("tick-changes-range", chart_script(items, [(5, 2, 1, [(11, 1, 0, 0, 0, -5, -5, 50, 50)])], paint,
+                                             others=16))
+    c.put("crosshair-drag", chart_script(
+        items, [(9, 0, 1, [(2,)], 1), (10, 0, 2, [(6, 0, 1)])],
+        [view, (13, 0, 69, 0, 1, 40, 30), (20, 143, 132, 90, 40)], others=2))
+    c.put("zoom-and-bands", chart_script(
+        items, [(7, 0, 2, [(7, 0, 1)]), (12, 0, 1, [(10, 120, 90)]), (13, 0, 1, [(3,)])],
+        [view, (20, 121, 132, 60, 30), (20, 138, 135, 70, 40), (20, 130, 144, 70, 40)], others=2))
+    c.put("sharing-then-destroy", chart_script(
+        items, [], [view, (6, 0x40, 0), (6, 0x41, 0), (8, 0), (4, 0x42, 9, 0, 0, 5, 5), (2, 0x41), (0,)], others=6))
+
+
+def contour_script(hooks, calls):
+    s = Script(contour=True)
+    # 103 x 77, margins 40 (left) and 10 (top), shadow 2, 22 x 17 pivots over -5..5, iso -1..1 by
+    # 0.1, 101 colours, colour surface, three marks
+    s.byte(63, 47, 50, 20, 2, 0, 25, 20).real(-5).real(-5).real(5).real(5).byte(0, 0).real(-1).real(1)
+    s.byte(0, 9, 10, 10, 0, 0, 3)
+    for k in range(3):
+        s.byte(9).real(k - 1).real(1 - k)
+    for k in range(16):  # z, and masks 0, 0, a class (210) and a highlight (190)
+        s.real(k / 4 - 2).byte([0, 0, 210, 190][k % 4])
+    s.byte(0, len(hooks))
+    for h in hooks:
+        s.hook(*h)
+    for c in calls:
+        s.call(*c)
+    return bytes(s.out)
+
+
+def make_contour(c):
+    # Events: 0 estimate (from the hook's first byte x 4 on), 1 progress, 2 item, 5 and 6 crosshair.
+    # Progress is raised 22 times while estimating, then 22 times each in the surface and mask
+    # passes. Calls: 0 recalculate, 3 and 4 pivot counts, 6 margin, 7 bounds, 11 colours,
+    # 14 items, 15 assign, 16 events, 17 post, 18 crosshair drag.
+    recalc = [(0,)]
+    c.put("refresh", contour_script([], recalc))
+    c.put("surface-margin", contour_script([(1, 25, 1, [(6, 0, 2, 60)])], recalc))
+    c.put("surface-pivots", contour_script([(1, 26, 1, [(3, 0, 0, 0, 4)])], recalc))
+    c.put("surface-colours", contour_script([(1, 24, 1, [(11, 200, 4)])], recalc))
+    c.put("mask-assign", contour_script([(1, 48, 1, [(15, 0, 1)])], recalc))
+    c.put("mask-bounds", contour_script([(1, 50, 1, [(7, 100, 70)])], recalc))
+    c.put("estimate-rebuild", contour_script([(0, 40, 1, [(4, 0, 0, 0, 6)])], recalc))
+    c.put("posted-rebuild", contour_script([], [(17, 3, 0, 0, 9), (0,)]))
+    c.put("item-clears", contour_script([(2, 1, 1, [(14, 0, 0)])], recalc))
+    c.put("progress-clears-itself", contour_script([(1, 30, 1, [(16, 0, 0)])], recalc))
+    c.put("crosshair-drag", contour_script([(5, 0, 1, [(10, 3)]), (6, 0, 2, [(3, 0, 0, 0, 5)])],
+                                           [(18, 10, 3, 70, 6)]))
+
+
 def main():
-    subprocess.run([os.path.join(ROOT, "tools", "install-deps.sh"), "seeds"], check=True)
-    makers = {"picture_png_fuzz": make_png, "picture_jpeg_fuzz": make_jpeg, "picture_bmp_fuzz": make_bmp,
-              "ticks_fuzz": make_ticks, "membl_fuzz": make_membl}
+    only = set(sys.argv[1:])  # target names; none: every target
+    pictures = {"picture_png_fuzz": make_png, "picture_jpeg_fuzz": make_jpeg, "picture_bmp_fuzz": make_bmp}
+    makers = {**pictures, "ticks_fuzz": make_ticks, "membl_fuzz": make_membl, "chart_fuzz": make_chart,
+              "contour_fuzz": make_contour}
+    if not only or only & set(pictures):
+        subprocess.run([os.path.join(ROOT, "tools", "install-deps.sh"), "seeds"], check=True)
     corpora = {}
     try:
         for target, maker in makers.items():
+            if only and target not in only:
+                continue
             corpora[target] = Corpus(target)
             maker(corpora[target])
-        corpora["numio_parse_fuzz"], corpora["numio_format_fuzz"] = Corpus("numio_parse_fuzz"), Corpus("numio_format_fuzz")
-        make_numio(corpora["numio_parse_fuzz"], corpora["numio_format_fuzz"])
+        if not only or "numio_parse_fuzz" in only or "numio_format_fuzz" in only:
+            corpora["numio_parse_fuzz"], corpora["numio_format_fuzz"] = Corpus("numio_parse_fuzz"), Corpus("numio_format_fuzz")
+            make_numio(corpora["numio_parse_fuzz"], corpora["numio_format_fuzz"])
     finally:
         shutil.rmtree(TMP)
     total = 0
