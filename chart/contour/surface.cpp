@@ -308,36 +308,53 @@ public:
     for (int u = 0; u < FN; ++u) {
       const double zb = c.A + (c.D - c.A) / FN * u, zt = c.B + (c.C - c.B) / FN * u;
       const int col = FM.ClipColumn(c.X0 + c.dX / FN * u);
-      ScanLine(zb, zt, [&](double L) {
-        return std::pair{col, FM.ClipRow(c.Y0 + (L - zb) / (zt - zb) * c.dY)};
-      });
+      ScanLine(zb, zt, true, col, [&](double L) { return c.Y0 + (L - zb) / (zt - zb) * c.dY; });
     }
     for (int v = 0; v <= FN; ++v) {
       const double zl = c.A + (c.B - c.A) / FN * v, zr = c.D + (c.C - c.D) / FN * v;
       const int row = FM.ClipRow(c.Y0 + c.dY / FN * v);
-      ScanLine(zl, zr, [&](double L) {
-        return std::pair{FM.ClipColumn(c.X0 + (L - zl) / (zr - zl) * c.dX), row};
-      });
+      ScanLine(zl, zr, false, row, [&](double L) { return c.X0 + (L - zl) / (zr - zl) * c.dX; });
     }
   }
 
 private:
-  // The dots of every level strictly between z1 and z2, at Where(L), in the order of k. Where is
-  // monotonic in L, so the levels that land on one pixel are a run of k and the last of them is
-  // what the pixel keeps: each pixel is written once, with that level, and the levels in between
-  // are stepped over by FirstTrue. The work follows the pixels drawn, not the number of levels.
+  // The dots of every level strictly between z1 and z2 on one scan line, in the order of k: the
+  // line runs along y (Vertical, in column Fixed) or along x (in row Fixed), level L lying at the
+  // world coordinate Along(L). The pixel is monotonic in L, so the levels that land on one pixel
+  // are a run of k and the last of them is what the pixel keeps: each pixel is written once, with
+  // that level. Where a run ends is estimated from the unrounded position (the level where it
+  // crosses the pixel's edge) and settled by FirstTrue, so the work follows the pixels drawn, not
+  // the number of levels.
   template <class F>
-  void ScanLine(double z1, double z2, F Where) {
+  void ScanLine(double z1, double z2, bool Vertical, int Fixed, F Along) {
     if (std::isnan(z1) || std::isnan(z2) || z1 == z2) return;
     long long k1 = 0, k2 = 0;
     FLevels.Between(std::min(z1, z2), std::max(z1, z2), k1, k2);
+    if (k1 > k2) return;
+    const TAxisMap& axis = Vertical ? FM.Y : FM.X;
+    const int margin = Vertical ? FM.MarginTop : FM.MarginLeft, last = (Vertical ? FM.Height : FM.Width) - 1;
+    struct TAt {
+      long double Real;  // bitmap position before rounding
+      int Pixel;         // clipped
+    };
+    auto at = [&](long long k) {
+      const long double r = axis.Real(Along(FLevels.Level(k)));
+      return TAt{r - margin, static_cast<int>(std::clamp<long long>(0LL + TAxisMap::Rounded(r) - margin, 0, last))};
+    };
+    const long double slope = k2 > k1 ? (at(k2).Real - at(k1).Real) / static_cast<long double>(k2 - k1) : 0;
     const bool mono = FStyle.Mode == TContourPlotMode::cpmMonoDots;
     for (long long k = k1; k <= k2;) {
-      const std::pair<int, int> at = Where(FLevels.Level(k));
-      const long long next = FirstTrue(k + 1, k2 + 1, k + 1, [&](long long m) { return Where(FLevels.Level(m)) != at; });
+      const TAt here = at(k);
+      // The first level past the pixel's edge, as the unrounded position runs on.
+      const long double edge = here.Pixel + (slope > 0 ? 0.5L : -0.5L), steps = std::ceil((edge - here.Real) / slope);
+      const long long guess = steps >= 1 ? k + static_cast<long long>(std::min<long double>(steps, k2 + 1 - k)) : k + 1;
+      const long long next = FirstTrue(k + 1, k2 + 1, guess, [&](long long m) { return at(m).Pixel != here.Pixel; });
       const double L = FLevels.Level(next - 1);
-      FB.ScanLine(at.second)[at.first] =
-          mono ? FPal[1] : FPal[LevelColorIndex(L, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size())];
+      const std::uint32_t dot = mono ? FPal[1] : FPal[LevelColorIndex(L, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size())];
+      if (Vertical)
+        FB.ScanLine(here.Pixel)[Fixed] = dot;
+      else
+        FB.ScanLine(Fixed)[here.Pixel] = dot;
       k = next;
     }
   }
