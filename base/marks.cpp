@@ -1,4 +1,5 @@
 #include "base/marks.hpp"
+#include "base/rounding.hpp"
 
 #include <array>
 #include <initializer_list>
@@ -204,6 +205,9 @@ void Bevel(TCanvas& c, int l, int t, int r, int b, TColor c1, TColor c2, TColor 
 }  // namespace
 
 void PaintMark(TCanvas& Canvas, std::uint8_t Type, int x, int y) {
+  // A centre beyond the pixel limit lies off every bitmap; held there, the shape's offsets
+  // cannot overflow.
+  x = SatPixel(x), y = SatPixel(y);
   if (Type >= 52) {
     const char ch = static_cast<char>(Type >= 200 && Type <= 209 ? Type - 152 : Type);
     const std::string text(1, ch);
@@ -220,7 +224,8 @@ void PaintMark(TCanvas& Canvas, std::uint8_t Type, int x, int y) {
 
 void PaintFrame3D(TCanvas& Canvas, TFrameStyle Style, int Left, int Top, int Right, int Bottom,
                   TColor Highlight, TColor Light, TColor Shadow, TColor DarkShadow, TColor SimpleColor) {
-  const int l = Left, t = Top, r = Right, b = Bottom;
+  // Held within the pixel limit: the bevels reach one pixel beyond the corners.
+  const int l = SatPixel(Left), t = SatPixel(Top), r = SatPixel(Right), b = SatPixel(Bottom);
   switch (static_cast<TFrameStyle>(static_cast<std::uint8_t>(Style) % 128)) {
     case TFrameStyle::fsNone: break;
     case TFrameStyle::fsSimple:

@@ -41,6 +41,16 @@ struct TDemoPlot {
     };
     plot->CreateHandle();
   }
+  // The estimated grid as the passes read it.
+  [[nodiscard]] contour::TPivotGrid Grid() const {
+    contour::TPivotGrid g;
+    g.NX = plot->NumPivotsX();
+    g.NY = plot->NumPivotsY();
+    g.Z = plot->ZGrid().ColumnData(1);
+    g.Mask = plot->MaskGrid().ColumnData(1);
+    g.XLow = range.XLow, g.XHigh = range.XHigh, g.YLow = range.YLow, g.YHigh = range.YHigh;
+    return g;
+  }
 };
 
 // Estimation, surface, frame and axes into the finished screen bitmap.
@@ -57,12 +67,7 @@ BENCHMARK(BM_ContourDemoRefresh)->Unit(benchmark::kMicrosecond);
 void BM_ContourSurfacePass(benchmark::State& state) {
   TDemoPlot d;
   TBitmap plot = d.plot->ChartBitmap();
-  contour::TPivotGrid g;
-  g.NX = d.plot->NumPivotsX();
-  g.NY = d.plot->NumPivotsY();
-  g.Z = d.plot->ZGrid().ColumnData(1);
-  g.Mask = d.plot->MaskGrid().ColumnData(1);
-  g.XLow = d.range.XLow, g.XHigh = d.range.XHigh, g.YLow = d.range.YLow, g.YHigh = d.range.YHigh;
+  const contour::TPivotGrid g = d.Grid();
   const contour::TPlotMapping m = d.plot->PlotMapping(plot);
   const contour::TSurfaceStyle style{TContourPlotMode::cpmColorSurface, d.plot->SurfaceColors().Colors(), 0.5, 2.5, 0.1};
   for (auto _ : state) {
@@ -71,6 +76,23 @@ void BM_ContourSurfacePass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ContourSurfacePass)->Unit(benchmark::kMicrosecond);
+
+// The dot mode's pass on the estimated grid, with iso levels 0.1 apart (20 levels over the
+// demonstration's iso range), 0.001 apart (2000) and 1e-6 apart (two million: far more levels
+// than pixels on every scan line).
+void BM_ContourDotPass(benchmark::State& state) {
+  TDemoPlot d;
+  TBitmap plot = d.plot->ChartBitmap();
+  const contour::TPivotGrid g = d.Grid();
+  const contour::TPlotMapping m = d.plot->PlotMapping(plot);
+  const double dist = state.range(0) == 0 ? 0.1 : state.range(0) == 1 ? 0.001 : 1e-6;
+  const contour::TSurfaceStyle style{TContourPlotMode::cpmDots, d.plot->SurfaceColors().Colors(), 0.5, 2.5, dist};
+  for (auto _ : state) {
+    contour::SurfacePass(plot, m, g, style, {});
+    benchmark::DoNotOptimize(plot.Bits());
+  }
+}
+BENCHMARK(BM_ContourDotPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A pan step: new ranges, re-estimation and repaint.
 void BM_ContourPanStep(benchmark::State& state) {

@@ -57,11 +57,12 @@ struct TAxisMap {
   int LogFloor = 0;  // the pixel of a value <= 1e-100 on a logarithmic axis
 
   // The control pixel of world value v.
-  [[nodiscard]] int Pixel(double v) const {
+  [[nodiscard]] int Pixel(double v) const { return Rounded(Real(v)); }
+  // A position before rounding as a control pixel: clamped, rounded half to even, NaN gives 0.
+  [[nodiscard]] static int Rounded(long double r) {
     constexpr long double Limit = 2147483647.0L;
-    const long double r = Real(v);
     if (r > -Limit && r < Limit) return RoundInRange(r);
-    return r >= Limit ? INT_MAX : r <= -Limit ? -INT_MAX : 0;  // clamped; NaN gives 0
+    return r >= Limit ? INT_MAX : r <= -Limit ? -INT_MAX : 0;
   }
   // The same before rounding (NaN stays NaN).
   [[nodiscard]] long double Real(double v) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/bitmap.hpp"
 #include "platform/pixel_rows.hpp"
 
@@ -164,6 +166,25 @@ TEST(PaintMark, EveryTypeStaysNearItsCentre) {
         }
     EXPECT_GT(count, 0) << "type " << type;
   }
+}
+
+// Centres and corners at the ends of the int range: nothing overflows (the sanitized build would
+// stop here) and nothing lands on the bitmap.
+TEST(PaintMark, ExtremePositionsDrawNothingAndDoNotOverflow) {
+  TBitmap b(40, 40);
+  TCanvas& c = b.Canvas();
+  c.Pen.Color = clWhite;
+  for (int type = 0; type < 256; ++type)
+    for (int v : {INT_MIN, INT_MAX})
+      for (bool printer : {false, true}) {
+        c.SetDevice(printer, printer ? 600 : 96);
+        PaintMark(c, static_cast<std::uint8_t>(type), v, v);
+        PaintMark(c, static_cast<std::uint8_t>(type), v, 20);
+      }
+  for (int style = 0; style <= 5; ++style)
+    PaintFrame3D(c, static_cast<TFrameStyle>(style), INT_MIN, INT_MIN, INT_MAX, INT_MAX, clWhite, clSilver, clGray,
+                 clRed, clBlue);
+  EXPECT_EQ(b, TBitmap(40, 40));
 }
 
 TBitmap Frame(TFrameStyle style) {
