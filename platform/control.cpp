@@ -19,11 +19,20 @@ void TCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FLeft = ALeft;
   FTop = ATop;
   if (AWidth == FWidth && AHeight == FHeight) return;
-  FScreen.SetSize(AWidth, AHeight);
+  FScreen.SetSize(0, 0);  // made again at the new size when next asked for
+  FScreenSized = false;
   FWidth = AWidth;
   FHeight = AHeight;
   Resize();
   Invalidate();
+}
+
+TBitmap& TCustomControl::SizedScreen() const {
+  if (!FScreenSized) {
+    FScreen.SetSize(FWidth, FHeight);
+    FScreenSized = true;
+  }
+  return FScreen;
 }
 
 void TCustomControl::SetVisible(bool v) {

@@ -124,10 +124,12 @@ public:
   [[nodiscard]] bool Focused() const;
   void SetFocus();
 
-  // What the user sees: Width x Height pixels, presented by the host.
-  [[nodiscard]] TBitmap& Screen() { return FScreen; }
-  [[nodiscard]] const TBitmap& Screen() const { return FScreen; }
-  [[nodiscard]] TCanvas& Canvas() { return FScreen.Canvas(); }
+  // What the user sees: Width x Height pixels, presented by the host. The bitmap is made (all
+  // black) when it is first asked for after a change of size, so a control that never shows
+  // itself, such as a chart's hidden axis objects, never holds one.
+  [[nodiscard]] TBitmap& Screen() { return SizedScreen(); }
+  [[nodiscard]] const TBitmap& Screen() const { return SizedScreen(); }
+  [[nodiscard]] TCanvas& Canvas() { return Screen().Canvas(); }
   // Asks the host to show the screen bitmap as it is now.
   void Present();
 
@@ -204,7 +206,9 @@ private:
   bool FHandleAllocated = false;
   bool FMouseDown = false;  // a left press inside, for the click
   TFont FFont;
-  TBitmap FScreen;
+  TBitmap& SizedScreen() const;
+  mutable TBitmap FScreen;
+  mutable bool FScreenSized = true;  // FScreen is Width x Height
 };
 
 }  // namespace zyl

@@ -290,8 +290,6 @@ TEST_F(Workflow, FailedPivotsAreMasked) {
   EXPECT_EQ(flow.EstimatePivot(14.0, 14.0, z, mask), mblOK);
   EXPECT_EQ(mask, 0);
 }
-}  // namespace
-}  // namespace zyl
 
 // Targets 1 and 2 keep the demo's blue and red in every set; any other target is drawn in the
 // response's gradient at its value, so a set of classes 1..3 shows class 3 near the red end.
@@ -309,3 +307,6 @@ TEST(TargetColours, ClassesKeepTheirColoursOthersTakeTheGradient) {
   EXPECT_NE(three, 0x0000FFu);
   EXPECT_EQ(TargetColor(0.5, gradient, look), 0xFF0000u);  // the low end of the gradient
 }
+
+}  // namespace
+}  // namespace zyl
