@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/mainform.hpp"
+#include "platform/text.hpp"
 
 extern char** environ;
 
@@ -24,6 +25,7 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ShareApplicationFonts();
     auto* a = new QApplication(argc, argv);
     AddApplicationFonts();
     return a;

@@ -26,6 +26,7 @@
 #include "app/demo.hpp"
 #include "app/mainform.hpp"
 #include "data/math1.hpp"
+#include "platform/text.hpp"
 
 namespace zyl {
 namespace {
@@ -35,6 +36,7 @@ QApplication& App() {
   static char name[] = "test_app_window";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    ShareApplicationFonts();
     auto* a = new QApplication(argc, argv);  // lives until the process ends
     AddApplicationFonts();
     return a;
@@ -117,7 +119,8 @@ TEST_F(Window, LayoutAsStored) {
     EXPECT_TRUE(p.l->font().bold());
     EXPECT_EQ(p.l->geometry().topLeft(), p.r.topLeft());
     EXPECT_EQ(p.l->height(), p.r.height());
-    EXPECT_GE(p.l->width(), std::max(p.r.width(), QFontMetrics(p.l->font()).horizontalAdvance(p.text)));
+    EXPECT_EQ(p.l->width(), p.r.width());  // the caption fits: Qt draws Tahoma as the controls do
+    EXPECT_LE(QFontMetrics(p.l->font()).horizontalAdvance(p.text), p.r.width());
   }
 
   EXPECT_EQ(window.SButNewData()->text(), "New Data");
