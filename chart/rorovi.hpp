@@ -16,6 +16,22 @@
 // Indices: layers 1..16, crosshairs 1..4, text labels 1..50, long texts 1..50, classes 0..254;
 // list positions are 0-based. Out-of-range indices never raise: writes are ignored, reads return
 // a default.
+//
+// Handlers: a handler may call any public method of the chart that raised it, including those that
+// change the lists, the bounds, the sharing or the events themselves. Painting never nests: a paint
+// asked for while one is running (by Paint, RenderControl or a setter's repaint) is recorded, and
+// the running paint starts again on the new state when it has finished. A pass that draws from
+// state a handler can take away (an item list, the contour plot's grid and plot bitmap) looks at it
+// again after every handler call; when it was emptied, replaced or resized, the pass stops at once
+// and the paint starts again. A paint starts again at most 16 times in one call and then keeps the
+// picture of its last run, which a handler that changes the chart on every run leaves unfinished.
+// Items appended from a handler are drawn by the next paint (appending never repaints). Events are
+// called through a copy of their handler, so a handler may replace or clear its own event.
+//
+// Sharing: every data list has one owner, the source of its sharing group (a chart that shares
+// nothing is a group of its own). A chart that stops sharing (UseDataOf nil or another chart,
+// Assign, its source destroyed) keeps the items it showed as a list of its own; the storage is
+// copied only when it or its former group changes the list next, so leaving copies nothing.
 #pragma once
 
 #include <array>
@@ -25,6 +41,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/zylbase.hpp"
@@ -154,15 +171,36 @@ struct TDrawToIndex {
   }
 };
 
+// Tells the states of item lists apart: every list, every copy and every emptying gets a value no
+// list ever had before; appending keeps it. A paint keeps the value of the list it draws and stops
+// when a handler has changed it.
+class TListStamp {
+public:
+  TListStamp() : FValue(Next()) {}
+  TListStamp(const TListStamp&) : FValue(Next()) {}
+  TListStamp& operator=(const TListStamp&) {
+    FValue = Next();
+    return *this;
+  }
+  void Renew() { FValue = Next(); }
+  [[nodiscard]] std::uint64_t Value() const { return FValue; }
+
+private:
+  static std::uint64_t Next();
+  std::uint64_t FValue;
+};
+
 // One item list: the items (Count = Items.size()), the capacity that grows in steps of AllocSize,
 // the counters per kind and the long texts. A data list may be shared by several charts.
-// Items never change once added: a list only grows, or is emptied together with its index.
+// Items never change once added: a list only grows, or is emptied together with its index (and
+// then gets a new Stamp).
 struct TRcItemContainer {
   std::vector<TrcChartItem> Items;
   int Capacity = 0;
   std::array<int, NumItemKinds> KindCount{};
   TLongTextArray LongTexts;
   mutable TDrawToIndex DrawTos;  // brought up to date by the renderer
+  TListStamp Stamp;
   [[nodiscard]] int Count() const { return static_cast<int>(Items.size()); }
 };
 
@@ -410,6 +448,28 @@ struct TRangeHistorySlot {
 struct TRangeLimits {
   double XLow = 0.0, YLow = 0.0, XHigh = 0.0, YHigh = 0.0;
   [[nodiscard]] bool Active() const { return XLow != 0.0 || YLow != 0.0 || XHigh != 0.0 || YHigh != 0.0; }
+};
+
+// An event of the chart or the contour plot: a std::function that is called through a copy of
+// itself, which lives until the call returns, so that a handler may replace or clear the event
+// that raised it.
+template <class F>
+class TChartEvent;
+template <class R, class... A>
+class TChartEvent<std::function<R(A...)>> : public std::function<R(A...)> {
+  using THandler = std::function<R(A...)>;
+
+public:
+  using THandler::THandler;
+  using THandler::operator=;
+  TChartEvent() = default;
+  TChartEvent(const THandler& h) : THandler(h) {}  // implicit, as a handler is
+  // The handler itself, to keep a copy of for many calls.
+  [[nodiscard]] const THandler& Handler() const { return *this; }
+  R operator()(A... Args) const {
+    const THandler handler(Handler());
+    return handler(std::forward<A>(Args)...);
+  }
 };
 
 // Events of the chart.
@@ -785,21 +845,33 @@ public:
   void Loaded();
   [[nodiscard]] bool Loading() const { return FLoading; }
 
-  // Events.
-  TChartRenderEvent OnBeforeRenderData;
-  TChartRenderEvent OnDataRendered;
-  TChartRenderEvent OnScalesRendered;
-  TBeforeRenderCItemEvent OnBeforeRenderOroviItem;
-  TBeforeRenderTextEvent OnBeforeRenderText;
-  TScaleTickDrawnEvent OnScaleTickDrawn;
-  TBeforeTickLabelEvent OnBeforeTickLabel;
+  // Events. The item event in force when a list starts to be drawn is raised for that list.
+  TChartEvent<TChartRenderEvent> OnBeforeRenderData;
+  TChartEvent<TChartRenderEvent> OnDataRendered;
+  TChartEvent<TChartRenderEvent> OnScalesRendered;
+  TChartEvent<TBeforeRenderCItemEvent> OnBeforeRenderOroviItem;
+  TChartEvent<TBeforeRenderTextEvent> OnBeforeRenderText;
+  TChartEvent<TScaleTickDrawnEvent> OnScaleTickDrawn;
+  TChartEvent<TBeforeTickLabelEvent> OnBeforeTickLabel;
 
 protected:
   // ---- Pieces of the pipeline, for derived controls --------------------------------------------
-  // Steps 4..8 of RenderData: renderer state reset, data and annotation lists in their order.
-  void RenderItemLists(TCanvas& Canvas, bool Mono);
-  // Draws one list with visibility tests and OnBeforeRenderOroviItem; flushes the polyline.
-  void RenderList(TCanvas& Canvas, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass);
+  // Runs RenderOnce, then shows ControlBitmap when ToScreen; a call while one is running only asks
+  // the running one to start again (see the header's note on handlers).
+  void Refresh(bool ToScreen);
+  // One run of the whole rendering into ControlBitmap: frame, chart area, trace, crosshairs.
+  virtual void RenderOnce();
+  // Copies ControlBitmap to the screen bitmap and presents it.
+  void ShowControlBitmap();
+  // The running paint must start again when it has finished (or has stopped).
+  void RunPaintAgain() { FPaintRun.Again = true; }
+  [[nodiscard]] bool Painting() const { return FPaintRun.Running; }
+  // Steps 4..8 of RenderData: renderer state reset, data and annotation lists in their order;
+  // false when a handler emptied or replaced a list being drawn (the paint then starts again).
+  bool RenderItemLists(TCanvas& Canvas, bool Mono);
+  // Draws the data or the annotation list with visibility tests and OnBeforeRenderOroviItem;
+  // flushes the polyline. False as RenderItemLists.
+  bool RenderList(TCanvas& Canvas, bool IsAnnotation, bool Mono, int Pass);
   // Draws one item (renderer state kept between items).
   void RenderItem(TCanvas& Canvas, const TrcChartItem& Item, const TLongTextArray& LongTexts, int Index,
                   bool IsAnnotation, bool Mono);
@@ -839,7 +911,9 @@ protected:
   void AssignTo(TPersistent& Dest) const override;
 
   // ---- State the mouse handlers and derived controls use -----------------------------------------
-  std::shared_ptr<TRcItemContainer> FData;  // shared within a sharing group
+  // Shared within a sharing group, and after leaving one until the next change (GroupData). Only
+  // charts hold these pointers, so the use count is the number of charts showing the list.
+  std::shared_ptr<TRcItemContainer> FData;
   TRcItemContainer FAnnot;
   std::vector<TMouseTracePoint> FMouseTrace;
   std::array<std::unique_ptr<TScalePropsHoriz>, NumLayers> FScaleX;
@@ -861,6 +935,13 @@ protected:
   int FMarginLeft = 50, FMarginRight = 10, FMarginTop = 16, FMarginBottom = 32;
   int FShadowWidth = 0;
   bool FSuppressPaint = true;
+  // The paint in progress, whether it must start again, and whether a paint asked for during it
+  // wants the screen updated.
+  struct {
+    bool Running = false;
+    bool Again = false;
+    bool ToScreen = false;
+  } FPaintRun;
   bool FLoading = false;
   bool FAutoRedraw = true;
 
@@ -873,7 +954,12 @@ protected:
 private:
   // Appends to the current list; a data append propagates to the sharing group.
   TrcChartItem& NewItem(std::uint8_t Kind);
-  TRcItemContainer& CurrentList() { return FAnnotationMode ? FAnnot : *FData; }
+  TRcItemContainer& CurrentList() { return FAnnotationMode ? FAnnot : GroupData(true); }
+  // The data list, to be changed: charts outside the group that still show its storage keep it, and
+  // the group goes on with a copy (KeepItems) or with an empty list keeping the long texts.
+  TRcItemContainer& GroupData(bool KeepItems);
+  // The list a paint draws: the data or the annotation list.
+  [[nodiscard]] const TRcItemContainer& ShownList(bool IsAnnotation) const { return IsAnnotation ? FAnnot : *FData; }
   void Grow(TRcItemContainer& List, std::size_t Extra);
   int StoreText(TRcItemContainer& List, const std::string& Text, TrcChartItem& Item);
   void LeaveSource();
@@ -1004,13 +1090,13 @@ public:
   // Arrows and Tab reach a focused chart instead of moving a dialog's focus.
   [[nodiscard]] TDialogKeys WantedDialogKeys() const override;
 
-  TZoomPanEvent OnZoomPan;  // after each mouse-driven range change
-  TSelectRectEvent OnRubberBand;
-  TSelectRectEvent OnSelectRect;
-  TMouseMoveInChartEvent OnMouseMoveInChart;
-  TBeforeCrossHMoveEvent OnBeforeCrossHairMove;
-  TCrossHairMoveEvent OnCrossHairMove;
-  TTextLabelMoveEvent OnTextLabelMove;
+  TChartEvent<TZoomPanEvent> OnZoomPan;  // after each mouse-driven range change
+  TChartEvent<TSelectRectEvent> OnRubberBand;
+  TChartEvent<TSelectRectEvent> OnSelectRect;
+  TChartEvent<TMouseMoveInChartEvent> OnMouseMoveInChart;
+  TChartEvent<TBeforeCrossHMoveEvent> OnBeforeCrossHairMove;
+  TChartEvent<TCrossHairMoveEvent> OnCrossHairMove;
+  TChartEvent<TTextLabelMoveEvent> OnTextLabelMove;
 
 protected:
   void MouseMoveMessage(TShiftState Shift, int X, int Y) override;

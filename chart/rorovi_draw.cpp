@@ -496,9 +496,20 @@ void TCustomROrovi::ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p) {
 // Without an item event and mono drawing, world draw-tos and world marks on linear layers whose
 // pen matches the renderer state take a short path: the same mapping, polyline buffer and mark
 // drawing as RenderItem, without its general dispatch (the tests compare both paths).
-void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool IsAnnotation, bool Mono, int Pass) {
+//
+// The item and text events may change the chart: after each, the list is looked up again. The
+// items drawn so far stay valid while it is the same list with the same stamp (a list only grows
+// meanwhile; what was appended waits for the next paint); otherwise the pass stops.
+bool TCustomROrovi::RenderList(TCanvas& c, bool IsAnnotation, bool Mono, int Pass) {
+  const TRcItemContainer* const list = &ShownList(IsAnnotation);
+  const std::uint64_t stamp = list->Stamp.Value();
+  auto unchanged = [&] {
+    const TRcItemContainer& now = ShownList(IsAnnotation);
+    return &now == list && now.Stamp.Value() == stamp;
+  };
   const auto& visible = IsAnnotation ? FAnnotClassVisible : FClassVisible;
-  const bool plain = !OnBeforeRenderOroviItem && !Mono;
+  const TBeforeRenderCItemEvent onItem = OnBeforeRenderOroviItem.Handler();
+  const bool plain = !onItem && !Mono;
   std::array<bool, NumLayers> linear{};
   std::array<TScaleProps*, NumLayers * 2> axes{};
   std::array<rorovi_detail::TAxisMap, NumLayers> mapX, mapY;
@@ -508,11 +519,11 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
     mapX[l] = {FFactors[l].kx, FFactors[l].dx};
     mapY[l] = {FFactors[l].ky, FFactors[l].dy};
   }
-  if (plain) List.DrawTos.Update(List.Items);
+  if (plain) list->DrawTos.Update(list->Items);
   std::size_t run = 0;
-  const int n = List.Count();
+  const int n = list->Count();
   for (int i = 0; i < n; ++i) {
-    const TrcChartItem& it = List.Items[static_cast<std::size_t>(i)];
+    const TrcChartItem& it = list->Items[static_cast<std::size_t>(i)];
     // An item spans two cache lines; the hardware's stream prefetch alone leaves a long list
     // waiting for memory, so the lines of an item further on are asked for now.
     if (i + PrefetchItems < n) {
@@ -530,7 +541,7 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
       const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
       const rorovi_detail::TAxisMap &fx = mapX[l], &fy = mapY[l];
       if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
-        i = DrawToRun(c, List, i, run, fx, fy);
+        i = DrawToRun(c, *list, i, run, fx, fy);
         continue;
       }
       if (it.ItemKind == ikMark) {
@@ -544,15 +555,20 @@ void TCustomROrovi::RenderList(TCanvas& c, const TRcItemContainer& List, bool Is
         continue;
       }
     }
-    if (OnBeforeRenderOroviItem) {
+    if (onItem) {
       TrcChartItem copy = it;
-      OnBeforeRenderOroviItem(this, copy, i, IsAnnotation);
-      RenderItem(c, copy, List.LongTexts, i, IsAnnotation, Mono);
+      onItem(this, copy, i, IsAnnotation);
+      if (!unchanged()) break;
+      RenderItem(c, copy, list->LongTexts, i, IsAnnotation, Mono);
     } else {
-      RenderItem(c, it, List.LongTexts, i, IsAnnotation, Mono);
+      RenderItem(c, it, list->LongTexts, i, IsAnnotation, Mono);
     }
+    if (!unchanged()) break;  // the text event too
   }
   FlushPolyline(c);
+  if (unchanged()) return true;
+  RunPaintAgain();
+  return false;
 }
 
 // Draw-tos from item First on that share its layer, class, pen and brush and world coordinates:
@@ -674,6 +690,7 @@ void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLo
   const bool opaque = (Item.Param2 & 0xFF) != 0;
   c.Brush.Style = opaque ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
   std::string text = Item.LineWidthOrText < 1 ? std::string(Item.ShortText.View()) : LongTexts.Text(Item.LineWidthOrText);
+  const std::int32_t alignment = Item.MarkType;  // Item may lie in a list the event changes
   if (OnBeforeRenderText) OnBeforeRenderText(this, text, Index, IsAnnotation);
 
   const std::vector<std::string_view> lines = rorovi_detail::SplitLines(text);
@@ -683,8 +700,8 @@ void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLo
   if (w == 0) w = c.TextWidth(text);
   const int lh = c.TextHeight("0") + 1, n = static_cast<int>(lines.size());
   y -= lh / 2;
-  if (Item.MarkType == 1) x -= w;
-  if (Item.MarkType == 2) x -= w / 2;
+  if (alignment == 1) x -= w;
+  if (alignment == 2) x -= w / 2;
   if (n == 1) {
     c.TextOut(x, y, text);
     return;
@@ -695,7 +712,7 @@ void TCustomROrovi::DrawTextItem(TCanvas& c, const TrcChartItem& Item, const TLo
   }
   for (int k = 0; k < n; ++k) {
     const int lw = widths[static_cast<std::size_t>(k)];
-    const int o = Item.MarkType == 1 ? w - lw : Item.MarkType == 2 ? (w - lw) / 2 : 0;
+    const int o = alignment == 1 ? w - lw : alignment == 2 ? (w - lw) / 2 : 0;
     c.TextOut(x + o, y + k * lh, lines[static_cast<std::size_t>(k)]);
   }
 }

@@ -279,7 +279,7 @@ TCustomROrovi::~TCustomROrovi() {
   LeaveSource();
   for (int i = 0; i < FShareCount; ++i) {
     TCustomROrovi* s = FSharers[static_cast<std::size_t>(i)];
-    s->FUseDataOf = nullptr;  // it keeps the list it shows (shared storage outlives this chart)
+    s->FUseDataOf = nullptr;  // each keeps the storage it shows as its own list (GroupData)
   }
   FShareCount = 0;
 }

@@ -1,6 +1,7 @@
 // The chart's item lists: appending items with the current attributes, emptying, the long texts,
 // the visibility tables and the sharing of one data list between charts.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "chart/rorovi.hpp"
@@ -12,6 +13,11 @@ void TShortText::Assign(std::string_view s) {
   Length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), MaxShortText));
   std::fill(std::begin(Chars), std::end(Chars), '\0');
   std::copy_n(s.begin(), Length, Chars);
+}
+
+std::uint64_t TListStamp::Next() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 const std::string& TLongTextArray::Text(int i) const {
@@ -312,6 +318,7 @@ void TCustomROrovi::AddCross(double X, double Y, double HalfX, double HalfY, std
 // ---- Emptying -----------------------------------------------------------------------------------
 
 void TCustomROrovi::ClearItems() {
+  GroupData(false).Stamp.Renew();
   SizeChartBitmap();
   DrawChartBackground(FChartBitmap.Canvas(), 0, FChartBitmap.Height(), FChartBitmap.Width(), 0);
   // The whole group sees the one list, so emptying it here empties it for all of them.
@@ -324,7 +331,7 @@ void TCustomROrovi::ClearItems() {
 }
 
 void TCustomROrovi::ClearAnnotations() {
-  FAnnot = TRcItemContainer{};
+  FAnnot = TRcItemContainer{};  // with a new stamp
 }
 
 TrcChartItem TCustomROrovi::DataItem(int i) const {
@@ -427,8 +434,8 @@ TCustomROrovi* TCustomROrovi::Sharer(int i) const {
   return i >= 1 && i <= FShareCount ? FSharers[static_cast<std::size_t>(i - 1)] : nullptr;
 }
 
-// Removes this chart from its source's sharers; the chart keeps a private copy of the items it
-// shows, so later changes of the group no longer reach it.
+// Removes this chart from its source's sharers. It keeps showing the storage it shows, which is
+// its own list from now on: the first change on either side copies it (GroupData).
 void TCustomROrovi::LeaveSource() {
   TCustomROrovi* s = FUseDataOf;
   if (s == nullptr) return;
@@ -439,7 +446,22 @@ void TCustomROrovi::LeaveSource() {
     s->FSharers[static_cast<std::size_t>(--s->FShareCount)] = nullptr;
   }
   FUseDataOf = nullptr;
-  FData = std::make_shared<TRcItemContainer>(*FData);
+}
+
+TRcItemContainer& TCustomROrovi::GroupData(bool KeepItems) {
+  TCustomROrovi& source = FUseDataOf != nullptr ? *FUseDataOf : *this;
+  if (FData.use_count() > 1 + source.FShareCount) {
+    std::shared_ptr<TRcItemContainer> own;
+    if (KeepItems) {
+      own = std::make_shared<TRcItemContainer>(*FData);
+    } else {
+      own = std::make_shared<TRcItemContainer>();
+      own->LongTexts = FData->LongTexts;
+    }
+    source.FData = own;
+    for (int i = 0; i < source.FShareCount; ++i) source.FSharers[static_cast<std::size_t>(i)]->FData = own;
+  }
+  return *FData;
 }
 
 void TCustomROrovi::SetUseDataOf(TCustomROrovi* C) {
@@ -458,8 +480,7 @@ void TCustomROrovi::SetUseDataOf(TCustomROrovi* C) {
     return;
   }
   TCustomROrovi* source = C->FUseDataOf != nullptr ? C->FUseDataOf : C;
-  if (source == FUseDataOf) return;  // C belongs to the group this chart is in already
-  if (source->FShareCount >= MaxSharers) {
+  if (source->FShareCount >= MaxSharers) {  // also when this chart is one of them
     Host().ShowMessage("ROrovi: Max. number of data shares exceeded");
     return;
   }

@@ -18,6 +18,9 @@ using rorovi_detail::TPaintHold;
 namespace {
 
 constexpr int AreaClamp = rorovi_detail::ItemClamp;
+// A paint asked for during a paint starts it again; a handler that asks for one on every run would
+// never let the paint return, so the runs stop here.
+constexpr int MaxRunsAgain = 16;
 
 
 void SolidPen(TCanvas& c, TColor Color) {
@@ -43,7 +46,31 @@ void TCustomROrovi::SuppressPaint(bool Value) {
 
 void TCustomROrovi::Paint() {
   if (FSuppressPaint || FLoading || !Visible()) return;
-  RenderControl();
+  Refresh(true);
+}
+
+void TCustomROrovi::RenderControl() { Refresh(false); }
+
+void TCustomROrovi::Refresh(bool ToScreen) {
+  if (FPaintRun.Running) {
+    FPaintRun.Again = true;
+    FPaintRun.ToScreen |= ToScreen;
+    return;
+  }
+  struct TRunning {
+    TCustomROrovi& c;
+    ~TRunning() { c.FPaintRun = {}; }
+  } running{*this};
+  FPaintRun.Running = true;
+  for (int run = 0; run <= MaxRunsAgain; ++run) {
+    FPaintRun.Again = false;
+    RenderOnce();
+    if (!FPaintRun.Again || (ToScreen && (FSuppressPaint || !Visible()))) break;
+  }
+  if (ToScreen || FPaintRun.ToScreen) ShowControlBitmap();
+}
+
+void TCustomROrovi::ShowControlBitmap() {
   TBitmap& screen = Screen();
   if (screen.Width() != FControlBitmap.Width() || screen.Height() != FControlBitmap.Height())
     screen.SetSize(FControlBitmap.Width(), FControlBitmap.Height());
@@ -53,7 +80,7 @@ void TCustomROrovi::Paint() {
   Present();
 }
 
-void TCustomROrovi::RenderControl() {
+void TCustomROrovi::RenderOnce() {
   RenderFrame();
   SizeChartBitmap();
   DrawChartBackground(FChartBitmap.Canvas(), 0, FChartBitmap.Height(), FChartBitmap.Width(), 0);
@@ -245,26 +272,23 @@ void TCustomROrovi::RenderData(TCanvas& c, int, bool NoGrid, bool Mono, int) {
     c.Brush.Color = brush, c.Pen.Color = pen;
   }
   if (!NoGrid && FGridStyle != GridStyleType::gsNone) DrawGrid(c);
-  RenderItemLists(c, Mono);
+  if (!RenderItemLists(c, Mono)) return;  // the paint starts again
   c.Pen.Width = 1;
   DrawTextLabels(c);
   if (OnDataRendered) OnDataRendered(this, c, FMarginTop, FMarginLeft);
   DrawChartFrame(c);
 }
 
-void TCustomROrovi::RenderItemLists(TCanvas& c, bool Mono) {
+bool TCustomROrovi::RenderItemLists(TCanvas& c, bool Mono) {
   ResetRenderer(c);
-  if (!FDataOnTop) RenderList(c, *FData, false, Mono, 0);
+  if (!FDataOnTop && !RenderList(c, false, Mono, 0)) return false;
   if (FShowAnnotations) {
-    if (FAnnotTextOnTop) {
-      RenderList(c, FAnnot, true, Mono, 1);
-      RenderList(c, FAnnot, true, Mono, 2);
-    } else {
-      RenderList(c, FAnnot, true, Mono, 0);
-    }
+    const bool drawn = FAnnotTextOnTop ? RenderList(c, true, Mono, 1) && RenderList(c, true, Mono, 2)
+                                       : RenderList(c, true, Mono, 0);
+    if (!drawn) return false;
     FlushPolyline(c);
   }
-  if (FDataOnTop) RenderList(c, *FData, false, Mono, 0);
+  return !FDataOnTop || RenderList(c, false, Mono, 0);
 }
 
 namespace {
@@ -517,13 +541,13 @@ void TCustomROrovi::Assign(const TPersistent& Source) {
     FMouseTraceColor = s->FMouseTraceColor, FMouseTraceInvert = s->FMouseTraceInvert;
     FPanGridDx = s->FPanGridDx, FPanGridDy = s->FPanGridDy, FPanGridOffsX = s->FPanGridOffsX;
     FPanGridOffsY = s->FPanGridOffsY;
-    // The lists by value. A chart in a sharing group keeps its group, which then shows the copy.
-    auto copyList = [this](TRcItemContainer& d, const TRcItemContainer& src) {
-      if (&d != &src) d = src;
-      d.Capacity = FAllocSize * (src.Count() / FAllocSize + 1);
-    };
-    copyList(*FData, *s->FData);
-    copyList(FAnnot, s->FAnnot);
+    // The lists by value. A sharer becomes a copy of Source alone; a source's group shows the copy.
+    LeaveSource();
+    const bool same = FData == s->FData;
+    TRcItemContainer& data = GroupData(same);
+    if (!same) data = *s->FData;
+    FAnnot = s->FAnnot;
+    for (TRcItemContainer* d : {&data, &FAnnot}) d->Capacity = FAllocSize * (d->Count() / FAllocSize + 1);
     FClassVisible = s->FClassVisible, FAnnotClassVisible = s->FAnnotClassVisible, FLayerVisible = s->FLayerVisible;
     FShowAnnotations = s->FShowAnnotations, FAnnotTextOnTop = s->FAnnotTextOnTop, FDataOnTop = s->FDataOnTop;
     for (std::size_t i = 0; i < NumLayers; ++i) {

@@ -14,9 +14,6 @@ namespace zyl {
 namespace {
 
 constexpr int MinPivots = 2, MaxPivots = 1000;
-// A refresh asked for during a refresh runs afterwards; a handler that asks for one on every
-// refresh would never let the paint return, so the repeats stop here and the stale flag stays.
-constexpr int MaxDeferredRefreshes = 16;
 
 // The sixteen basic colours, the first entries of the mask colours from mask 2 on.
 constexpr TColor BasicColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
@@ -129,12 +126,6 @@ void TContourPlot::SetPivotResolution(int r) {
   RebuildGrids();
 }
 
-void TContourPlot::Report(int PercentDone) {
-  if (!OnProgress) return;
-  const TOnPercentDoneEvent handler = OnProgress;  // the handler may replace itself
-  handler(this, PercentDone);
-}
-
 bool TContourPlot::EstimationPass(double XLow, double YLow, double XHigh, double YHigh) {
   FLargestZ = -1.7e308;
   FSmallestZ = 1.7e308;
@@ -143,11 +134,11 @@ bool TContourPlot::EstimationPass(double XLow, double YLow, double XHigh, double
   const int s = contour::ProgressStep(nx);
   for (int i = 1; i <= nx; ++i) {
     if (i % s == 0) {
-      Report(Round(100.0 * i / nx));
+      if (OnProgress) OnProgress(this, Round(100.0 * i / nx));
       Host().ProcessMessages();
       if (grid != FGridSerial) return false;
     }
-    const TEstimateZValEvent estimate = OnEstimateZVal;  // stays valid if a handler replaces it
+    const TEstimateZValEvent estimate = OnEstimateZVal.Handler();
     const double x = contour::PivotCoord(XLow, XHigh, i, nx);
     for (int j = 1; j <= ny; ++j) {
       const double y = contour::PivotCoord(YLow, YHigh, j, ny);
@@ -295,33 +286,11 @@ void TContourPlot::SuppressPaint(bool Value) {
 }
 
 void TContourPlot::Paint() {
-  if (!FReady || !Visible() || Loading() || FSuppressPaint) return;
-  Refresh(true);
+  if (FReady) TCustomROrovi::Paint();
 }
 
 void TContourPlot::RenderControl() {
-  if (FReady) Refresh(false);
-}
-
-void TContourPlot::Refresh(bool ToScreen) {
-  if (FPainting) {
-    FRepaintDeferred = true;
-    return;
-  }
-  struct TRunning {
-    TContourPlot& p;
-    ~TRunning() { p.FPainting = false, p.FRepaintDeferred = false; }
-  } running{*this};
-  FPainting = true;
-  for (int run = 0; run <= MaxDeferredRefreshes; ++run) {
-    FRepaintDeferred = false;
-    RenderOnce();
-    if (ToScreen) {
-      Screen().Canvas().Draw(0, 0, ControlBitmapRef());
-      Present();
-    }
-    if (!FRepaintDeferred || (ToScreen && (FSuppressPaint || !Visible()))) break;
-  }
+  if (FReady) TCustomROrovi::RenderControl();
 }
 
 void TContourPlot::RenderOnce() {
@@ -372,9 +341,10 @@ void TContourPlot::RenderDataIntoBitmap(TBitmap& Bitmap, int, bool, bool Mono, i
     const double xl = ax.RangeLow(), xh = ax.RangeHigh(), yl = ay.RangeLow(), yh = ay.RangeHigh();
     FEstimatedRange = {xl, xh, yl, yh};
     if (!EstimationPass(xl, yl, xh, yh)) {
-      FRepaintDeferred = true;  // the grid was rebuilt under the pass: start again
+      RunPaintAgain();  // the grid was rebuilt under the pass: start again
       return;
     }
+    const unsigned gridSerial = FGridSerial;
     contour::TPivotGrid grid;
     grid.NX = FNumPivotsX;
     grid.NY = FNumPivotsY;
@@ -383,10 +353,16 @@ void TContourPlot::RenderDataIntoBitmap(TBitmap& Bitmap, int, bool, bool Mono, i
     grid.XLow = xl, grid.XHigh = xh, grid.YLow = yl, grid.YHigh = yh;
     const contour::TPlotMapping map = PlotMapping(Bitmap);
     const contour::TSurfaceStyle style{FPlotMode, FSurfaceColors->Colors(), FIsoLow, FIsoHigh, FIsoDist};
-    const contour::TProgressFn progress = [this](int p) { Report(p); };
-    contour::SurfacePass(Bitmap, map, grid, style, progress);
-    contour::MaskPass(Bitmap, map, grid, *FMaskColors, progress);
-    RenderItemLists(c, Mono);
+    // The passes read the grids in place: a handler that rebuilds or reassigns them stops the pass.
+    const contour::TProgressFn progress = [this, gridSerial](int p) {
+      if (OnProgress) OnProgress(this, p);
+      return gridSerial == FGridSerial;
+    };
+    if (!contour::SurfacePass(Bitmap, map, grid, style, progress) ||
+        !contour::MaskPass(Bitmap, map, grid, *FMaskColors, progress) || !RenderItemLists(c, Mono)) {
+      RunPaintAgain();
+      return;
+    }
     c.Pen.Width = 1;
     DrawTextLabels(c, 1);
   }

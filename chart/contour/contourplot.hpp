@@ -9,10 +9,13 @@
 // events before each reported column), renders the surface, the mask overlays, the chart items
 // and text labels; a paint without it shows the previous rendering again.
 //
-// Re-entry: a repaint asked for while a refresh is running (from an event processed during the
-// estimation pass, or from a handler) does not start a second pass on the same grid; it is
-// deferred and the whole refresh runs once more when the current one has finished. A refresh
-// whose grid is rebuilt under it (new pivot counts) is abandoned at once and started again.
+// Re-entry: handlers (OnEstimateZVal, OnProgress, the chart's events) and the events the host
+// processes during the estimation pass may call any public method of the plot. The contract is
+// the chart's (chart/rorovi.hpp): a repaint asked for while a refresh is running does not start a
+// second pass on the same grid; the refresh runs once more when the current one has finished. A
+// pass whose grid is rebuilt or reassigned, whose plot bitmap is resized or whose item list is
+// emptied under it stops at once, and the refresh starts again on the new state. The surface
+// pass draws with its own copy of SurfaceColors.
 //
 // Mask bytes: 0 normal; 1 hidden (the background shows); 2..254 a flat cell in MaskColors entry
 // (mask); 255 rendered and then shown inverted. Only mask-0 pivots take part in their
@@ -137,10 +140,11 @@ public:
   // the attached colour scale stay. Other sources go to the chart.
   void Assign(const TPersistent& Source) override;
 
-  // Supplies z (and optionally the mask) of pivot (pivx, pivy) at (x, y).
-  TEstimateZValEvent OnEstimateZVal;
+  // Supplies z (and optionally the mask) of pivot (pivx, pivy) at (x, y). The handler in force
+  // when a column of the estimation pass starts is asked for its pivots.
+  TChartEvent<TEstimateZValEvent> OnEstimateZVal;
   // Progress of a refresh in percent: estimation up to 100, then 70..85 surface, 85..100 masks.
-  TOnPercentDoneEvent OnProgress;
+  TChartEvent<TOnPercentDoneEvent> OnProgress;
 
 protected:
   void Resize() override;  // the plot area changed: stale
@@ -149,13 +153,10 @@ private:
   void SetStale();
   void HookTextLabels();
   void RebuildGrids();
-  // Runs the refresh, and again while refreshes were asked for meanwhile (bounded).
-  void Refresh(bool ToScreen);
   // The whole rendering once: frame, plot bitmap, crosshairs into ControlBitmap.
-  void RenderOnce();
+  void RenderOnce() override;
   // Fills the grid through OnEstimateZVal; false when the grid was rebuilt meanwhile.
   bool EstimationPass(double XLow, double YLow, double XHigh, double YHigh);
-  void Report(int PercentDone);
   void InitMaskColors();
 
   TContourPlotMode FPlotMode = TContourPlotMode::cpmColorSurface;
@@ -176,9 +177,7 @@ private:
   bool FStale = true;
   std::array<double, 4> FEstimatedRange{};  // x low, x high, y low, y high of the last pass
   unsigned FStaleSerial = 0;   // counts every SetStale
-  unsigned FGridSerial = 0;    // counts every rebuild
-  bool FPainting = false;      // a refresh is running
-  bool FRepaintDeferred = false;
+  unsigned FGridSerial = 0;    // counts every rebuild and assignment of the grids
   bool FReady = false;         // construction has finished
 };
 

@@ -28,10 +28,11 @@ namespace {
 // ---- pixels -------------------------------------------------------------------------------------
 
 // The bitmap pixel of every colour entry; index 0 (and anything below) reads entry 1. Surface
-// pixels carry the red, green and blue bytes of the entry as they stand.
+// pixels carry the red, green and blue bytes of the entry as they stand. The palette keeps its own
+// copy of the entries: the colour array may change while a pass runs.
 class TPalette {
 public:
-  explicit TPalette(std::span<const TColor> Colors) : FColors(Colors), FPixels(Colors.size() + 1) {
+  explicit TPalette(std::span<const TColor> Colors) : FColors(Colors.begin(), Colors.end()), FPixels(Colors.size() + 1) {
     for (std::size_t k = 0; k < Colors.size(); ++k) FPixels[k + 1] = ColorToPixel(Colors[k] & 0xFFFFFFu);
     FPixels[0] = FPixels[1];
   }
@@ -43,7 +44,7 @@ public:
   [[nodiscard]] TColor Color(int k) const { return FColors[static_cast<std::size_t>(std::clamp(k, 1, Size()) - 1)]; }
 
 private:
-  std::span<const TColor> FColors;
+  std::vector<TColor> FColors;
   std::vector<std::uint32_t> FPixels;
 };
 
@@ -341,13 +342,21 @@ private:
 
 int Percent(int Base, int i, int n) { return Base + Round(15.0 * i / n); }
 
+bool Fits(const TBitmap& b, const TPlotMapping& m) { return b.Width() == m.Width && b.Height() == m.Height; }
+
+// Reports the progress of column i (of n) where it is due; false when the pass must stop: the
+// callback says so, or it resized the bitmap.
+bool Report(const TProgressFn& Progress, int Base, int i, int n, const TBitmap& b) {
+  if (i % ProgressStep(n) != 0 || !Progress) return true;
+  const int w = b.Width(), h = b.Height();
+  return Progress(Percent(Base, i, n)) && b.Width() == w && b.Height() == h;
+}
+
 }  // namespace
 
-void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+bool SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
                  const TSurfaceStyle& Style, const TProgressFn& Progress) {
-  const bool draw = Map.Width > 0 && Map.Height > 0 && Bitmap.Width() == Map.Width &&
-                    Bitmap.Height() == Map.Height && !Style.Colors.empty();
-  const int s = ProgressStep(Grid.NX);
+  const bool draw = Map.Width > 0 && Map.Height > 0 && Fits(Bitmap, Map) && !Style.Colors.empty();
   const double dx = Grid.Dx(), dy = Grid.Dy();
   const TContourPlotMode mode = Style.Mode;
   const bool flat = mode == TContourPlotMode::cpmColorSurfNoIp ||
@@ -366,7 +375,7 @@ void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Gri
   }
   const int S = static_cast<int>(Style.Colors.size());
   for (int i = 1; i <= Grid.NX; ++i) {
-    if (i % s == 0 && Progress) Progress(Percent(70, i, Grid.NX));
+    if (!Report(Progress, 70, i, Grid.NX, Bitmap)) return false;
     if (!draw) continue;
     const double x = Grid.X(i);
     for (int j = 1; j <= Grid.NY; ++j) {
@@ -385,6 +394,7 @@ void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Gri
       if (dots) painter->Dots(c); else painter->Surface(*xs, i, *ys, j, c);
     }
   }
+  return true;
 }
 
 // ---- the mask pass ------------------------------------------------------------------------------
@@ -400,10 +410,9 @@ void FillBetween(TBitmap& b, int x1, int y1, int x2, int y2, std::uint32_t Pixel
 
 }  // namespace
 
-void MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+bool MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
               const TColorArray& MaskColors, const TProgressFn& Progress) {
-  const bool draw = Map.Width > 0 && Map.Height > 0 && Bitmap.Width() == Map.Width &&
-                    Bitmap.Height() == Map.Height;
+  const bool draw = Map.Width > 0 && Map.Height > 0 && Fits(Bitmap, Map);
   // The rasters start neutral (AND white, OR and XOR black), so an overlay that nothing paints
   // need not be made or combined.
   bool classes = false, highlights = false;
@@ -420,10 +429,9 @@ void MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
   }
   if (highlights) xorRaster.SetSize(Map.Width, Map.Height);
   const std::uint32_t white = ColorToPixel(clWhite);
-  const int s = ProgressStep(Grid.NX);
   const double dx = Grid.Dx(), dy = Grid.Dy();
   for (int i = 1; i <= Grid.NX; ++i) {
-    if (i % s == 0 && Progress) Progress(Percent(85, i, Grid.NX));
+    if (!Report(Progress, 85, i, Grid.NX, Bitmap)) return false;
     if (!classes && !highlights) continue;
     const double x = Grid.X(i);
     for (int j = 1; j <= Grid.NY; ++j) {
@@ -445,6 +453,7 @@ void MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
     Bitmap.Or(orRaster);
   }
   if (highlights) Bitmap.Xor(xorRaster);
+  return true;
 }
 
 }  // namespace zyl::contour

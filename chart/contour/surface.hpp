@@ -142,17 +142,22 @@ struct TSurfaceStyle {
   double IsoDist = 0.1;
 };
 
-// Called before the rows of every reported column with the percentage to report.
-using TProgressFn = std::function<void(int PercentDone)>;
+// Called before the rows of every reported column with the percentage to report. It may run
+// code that changes what the pass reads: it returns false when the grid's storage is no longer
+// valid, and the pass then stops.
+using TProgressFn = std::function<bool(int PercentDone)>;
 
 // Draws every pivot of mask 0 or 255 into Bitmap (sized Map.Width x Map.Height) in the style's
-// mode, columns left to right, each column bottom to top; reports 70 + round(15 i / NX).
-void SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+// mode, columns left to right, each column bottom to top; reports 70 + round(15 i / NX). The
+// colours are copied before the first report. False when the pass stopped after a report (the
+// grid changed, or Bitmap no longer has the mapping's size).
+bool SurfacePass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
                  const TSurfaceStyle& Style, const TProgressFn& Progress);
 
 // Overlays the pivots of mask 2..255 through AND, OR and XOR rasters: 2..254 show
-// MaskColors entry (mask) flat, 255 inverts the surface; reports 85 + round(15 i / NX).
-void MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
+// MaskColors entry (mask) flat, 255 inverts the surface; reports 85 + round(15 i / NX). False
+// as SurfacePass (then Bitmap is left as the surface pass drew it).
+bool MaskPass(TBitmap& Bitmap, const TPlotMapping& Map, const TPivotGrid& Grid,
               const TColorArray& MaskColors, const TProgressFn& Progress);
 
 }  // namespace contour

@@ -294,8 +294,12 @@ TEST(ContourSurface, PassesMatchPerSubCellReference) {
       std::fill(got.Bits(), got.Bits() + m.Width * m.Height, Background);
       want = got;
       std::vector<int> progress;
-      contour::SurfacePass(got, m, g.View(k.Geo), st, [&](int p) { progress.push_back(p); });
-      contour::MaskPass(got, m, g.View(k.Geo), maskColors, [&](int p) { progress.push_back(p); });
+      const contour::TProgressFn report = [&](int p) {
+        progress.push_back(p);
+        return true;
+      };
+      EXPECT_TRUE(contour::SurfacePass(got, m, g.View(k.Geo), st, report));
+      EXPECT_TRUE(contour::MaskPass(got, m, g.View(k.Geo), maskColors, report));
       if (m.Height > 0) ReferencePasses(want, m, g.View(k.Geo), st, maskColors);
       ASSERT_EQ(FirstDifference(got, want), "");
       EXPECT_EQ(progress.size(), static_cast<std::size_t>(2 * k.NX));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -341,6 +343,99 @@ TEST_F(PlotFixture, SnapshotRenderingKeepsTheSurface) {
   EXPECT_EQ(estimates, 0);
   EXPECT_EQ(snapshot, shown);
 }
+
+// ---- handlers that change the plot while it refreshes ------------------------------------------
+
+// Where the handler acts, once: at pivot (10, 5) of the estimation pass, at a progress report of
+// the estimation (50), of the surface pass (71) or of the mask pass (86), or at the third chart
+// item drawn over the surface.
+enum class TPhase { Estimate, EstimateProgress, Surface, Mask, Item };
+
+struct TPlotHandlerCase {
+  const char* Name;
+  TPhase Phase;
+  std::function<void(TContourPlot& p, TContourPlot& other)> Act;
+  bool Final;  // the refresh ends with the picture of the state the handler left
+};
+
+class PlotHandlers : public ::testing::TestWithParam<TPlotHandlerCase> {};
+
+TEST_P(PlotHandlers, RefreshStopsAndRunsAgainOnTheNewState) {
+  const TPlotHandlerCase& tc = GetParam();
+  TTestHost host;
+  TContourPlot p(nullptr, &host), other(nullptr, &host);
+  p.SetBounds(0, 0, 417, 305);
+  other.SetNumPivotsX(9);
+  bool acted = false, estimated = false;
+  auto act = [&] {
+    if (!acted) acted = true, tc.Act(p, other);
+  };
+  // Held on the heap by each handler and read after acting: a handler freed while it runs is seen.
+  const std::string tag(64, 'h');
+  p.OnEstimateZVal = [&, tag](TObject*, double x, double y, int i, int j, double& z, std::uint8_t& m) {
+    z = x * y / 10;
+    m = i % 9 == 0 && j % 5 == 0 ? 14 : i % 11 == 0 && j % 7 == 0 ? 255 : 0;  // mask pass at work
+    if (tc.Phase == TPhase::Estimate && i == 10 && j == 5) act();
+    EXPECT_EQ(tag.size(), 64u);
+  };
+  p.OnProgress = [&, tag](TObject*, int pc) {
+    if (pc == 100) estimated = true;
+    const int at = tc.Phase == TPhase::EstimateProgress ? 50 : tc.Phase == TPhase::Surface ? 71 : 86;
+    if (tc.Phase != TPhase::Item && tc.Phase != TPhase::Estimate && pc == at &&
+        estimated == (tc.Phase != TPhase::EstimateProgress))
+      act();
+    EXPECT_EQ(tag.size(), 64u);
+  };
+  for (int k = 0; k < 5; ++k) p.AddMark(4, k - 2.0, k - 2.0);
+  p.OnBeforeRenderOroviItem = [&, tag](TObject*, TrcChartItem&, int i, bool) {
+    if (tc.Phase == TPhase::Item && i == 2) act();
+    EXPECT_EQ(tag.size(), 64u);
+  };
+  p.CreateHandle();
+  p.Recalculate();
+  ASSERT_TRUE(acted);
+  if (p.PaintSuppressed()) p.SuppressPaint(false);
+  EXPECT_FALSE(p.Stale());
+  EXPECT_TRUE(p.Screen() == p.ControlBitmap());
+  const TBitmap shown = p.ControlBitmap();
+  p.Recalculate();
+  if (tc.Final) {
+    EXPECT_TRUE(shown == p.ControlBitmap());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlotHandlers,
+    ::testing::Values(
+        TPlotHandlerCase{"MarginInTheSurfacePass", TPhase::Surface, [](TContourPlot& p, TContourPlot&) { p.SetMarginTop(200); }, true},
+        TPlotHandlerCase{"PivotsInTheSurfacePass", TPhase::Surface, [](TContourPlot& p, TContourPlot&) { p.SetNumPivotsX(7); }, true},
+        TPlotHandlerCase{"ColoursInTheSurfacePass", TPhase::Surface,
+                         [](TContourPlot& p, TContourPlot&) { p.SurfaceColors().SetSize(100000); }, true},
+        TPlotHandlerCase{"UnhookedColoursInTheSurfacePass", TPhase::Surface,
+                         [](TContourPlot& p, TContourPlot&) {
+                           p.SurfaceColors().OnChange = nullptr;
+                           p.SurfaceColors().SetSize(3);
+                         },
+                         false},
+        TPlotHandlerCase{"BoundsInTheSurfacePass", TPhase::Surface, [](TContourPlot& p, TContourPlot&) { p.SetBounds(0, 0, 300, 220); }, true},
+        TPlotHandlerCase{"SuppressedRebuildInTheSurfacePass", TPhase::Surface,
+                         [](TContourPlot& p, TContourPlot&) {
+                           p.SuppressPaint(true);
+                           p.SetNumPivotsX(5);
+                         },
+                         true},
+        TPlotHandlerCase{"ProgressClearedByItself", TPhase::Surface, [](TContourPlot& p, TContourPlot&) { p.OnProgress = nullptr; }, true},
+        TPlotHandlerCase{"MarginInTheMaskPass", TPhase::Mask, [](TContourPlot& p, TContourPlot&) { p.SetMarginTop(200); }, true},
+        TPlotHandlerCase{"PivotsInTheMaskPass", TPhase::Mask, [](TContourPlot& p, TContourPlot&) { p.SetNumPivotsY(9); }, true},
+        TPlotHandlerCase{"AssignInTheMaskPass", TPhase::Mask, [](TContourPlot& p, TContourPlot& o) { p.Assign(o); }, true},
+        TPlotHandlerCase{"ModeInTheMaskPass", TPhase::Mask,
+                         [](TContourPlot& p, TContourPlot&) { p.SetPlotMode(TContourPlotMode::cpmDots); }, true},
+        TPlotHandlerCase{"MarginInAnEstimate", TPhase::Estimate, [](TContourPlot& p, TContourPlot&) { p.SetMarginTop(200); }, true},
+        TPlotHandlerCase{"BoundsInTheEstimationProgress", TPhase::EstimateProgress,
+                         [](TContourPlot& p, TContourPlot&) { p.SetBounds(0, 0, 300, 220); }, true},
+        TPlotHandlerCase{"ClearItemsFromAnItem", TPhase::Item, [](TContourPlot& p, TContourPlot&) { p.ClearItems(); }, true},
+        TPlotHandlerCase{"PivotsFromAnItem", TPhase::Item, [](TContourPlot& p, TContourPlot&) { p.SetNumPivotsX(7); }, true}),
+    [](const ::testing::TestParamInfo<TPlotHandlerCase>& row) { return std::string(row.param.Name); });
 
 }  // namespace
 }  // namespace zyl

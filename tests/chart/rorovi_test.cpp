@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <limits>
@@ -237,6 +239,246 @@ TEST(ChartSharing, ADestroyedChartLeavesNoReference) {
   keep.AddMark(1, 0, 0);
   EXPECT_EQ(keep.DataCount(), 2);
 }
+
+TEST(ChartSharing, ChartsThatLeaveAGroupKeepTheirItemsAndChangeNoOtherList) {
+  TTestHost host;
+  auto src = std::make_unique<TROrovi>(nullptr, &host);
+  TROrovi a(nullptr, &host), b(nullptr, &host), c(nullptr, &host);
+  src->AddMark(1, 1, 1);
+  for (TROrovi* s : {&a, &b, &c}) s->SetUseDataOf(src.get());
+  a.SetUseDataOf(nullptr);
+  a.AddMark(2, 2, 2);
+  EXPECT_EQ(src->DataCount(), 1);
+  EXPECT_EQ(a.DataCount(), 2);
+  src.reset();  // b and c lose their source: each keeps its own list from now on
+  EXPECT_EQ(b.UseDataOf(), nullptr);
+  b.ClearItems();
+  b.AddMark(3, 3, 3);
+  EXPECT_EQ(c.DataCount(), 1);
+  EXPECT_EQ(c.DataItem(0).MarkType, 1);
+  c.AddMark(4, 4, 4);
+  EXPECT_EQ(b.DataCount(), 1);
+  EXPECT_EQ(b.DataItem(0).MarkType, 3);
+  EXPECT_EQ(a.DataCount(), 2);
+}
+
+TEST(ChartSharing, AssignToASharerLeavesItsGroupAndChangesNoOtherList) {
+  TTestHost host;
+  TROrovi src(nullptr, &host), a(nullptr, &host), b(nullptr, &host), from(nullptr, &host);
+  src.AddMark(1, 1, 1);
+  for (int i = 0; i < 3; ++i) from.AddMark(2, i, i);
+  a.SetUseDataOf(&src);
+  b.SetUseDataOf(&src);
+  a.Assign(from);
+  EXPECT_EQ(a.UseDataOf(), nullptr);
+  EXPECT_EQ(src.ShareCount(), 1);
+  EXPECT_EQ(src.Sharer(1), &b);
+  EXPECT_EQ(a.DataCount(), 3);
+  EXPECT_EQ(src.DataCount(), 1);
+  EXPECT_EQ(b.DataCount(), 1);
+  a.AddMark(3, 0, 0);
+  EXPECT_EQ(from.DataCount(), 3);
+  // The source owns the group's list: its group shows the copy, and from keeps its own.
+  src.Assign(from);
+  EXPECT_EQ(src.ShareCount(), 1);
+  EXPECT_EQ(b.DataCount(), 3);
+  b.AddMark(3, 0, 0);
+  EXPECT_EQ(src.DataCount(), 4);
+  EXPECT_EQ(from.DataCount(), 3);
+}
+
+TEST(ChartSharing, RePointingToAMemberOfAGroupFollowsTheSourceRules) {
+  TTestHost host;
+  TROrovi src(nullptr, &host);
+  std::vector<std::unique_ptr<TROrovi>> s;
+  for (int i = 0; i < 4; ++i) s.push_back(std::make_unique<TROrovi>(nullptr, &host));
+  for (int i = 0; i < 3; ++i) s[static_cast<std::size_t>(i)]->SetUseDataOf(&src);
+  // Below four sharers the chart leaves the source and joins it again, at the end.
+  s[0]->SetUseDataOf(s[1].get());
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_EQ(s[0]->UseDataOf(), &src);
+  EXPECT_EQ(src.Sharer(1), s[1].get());
+  EXPECT_EQ(src.Sharer(3), s[0].get());
+  s[3]->SetUseDataOf(&src);
+  s[0]->SetUseDataOf(s[2].get());  // a full group refuses, also to one of its own
+  EXPECT_EQ(host.Messages, std::vector<std::string>{"ROrovi: Max. number of data shares exceeded"});
+  EXPECT_EQ(src.ShareCount(), 4);
+  EXPECT_EQ(src.Sharer(3), s[0].get());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+}  // namespace
+}  // namespace zyl
+// The sanitizer runtime's allocation hooks (declared here: GCC installs no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+namespace zyl {
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<std::size_t> gAllocatedBytes{0};
+void CountMalloc(const volatile void*, std::size_t n) {
+  if (gCountAllocations) gAllocatedBytes += n;
+}
+void CountFree(const volatile void*) {}
+#endif
+
+// Bytes allocated while f runs; -1 where the allocator cannot tell (builds without ASan).
+template <class F>
+long long AllocatedDuring(F&& f) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const int installed = __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree);
+  if (installed == 0) return -1;
+  gAllocatedBytes = 0;
+  gCountAllocations = true;
+  f();
+  gCountAllocations = false;
+  return static_cast<long long>(gAllocatedBytes.load());
+#else
+  f();
+  return -1;
+#endif
+}
+
+TEST(ChartSharing, ChartsLeavingOnDestructionCopyNoList) {
+  TTestHost host;
+  auto src = std::make_unique<TROrovi>(nullptr, &host);
+  auto a = std::make_unique<TROrovi>(nullptr, &host);
+  TROrovi b(nullptr, &host);
+  std::vector<double> x(100000, 1.0);
+  src->AddMarks(1, x, x);  // about 10 MB of items
+  a->SetUseDataOf(src.get());
+  b.SetUseDataOf(src.get());
+  const long long sharerGone = AllocatedDuring([&] { a.reset(); });
+  const long long sourceGone = AllocatedDuring([&] { src.reset(); });
+  if (sharerGone < 0) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+  EXPECT_LT(sharerGone, 100000);
+  EXPECT_LT(sourceGone, 100000);
+  EXPECT_EQ(b.DataCount(), 100000);
+}
+
+// ================================================================================================
+// Handlers that change the chart while it paints
+// ================================================================================================
+
+// A painted 240 x 180 chart over 0..100: 100 marks, a line of 60 draw-tos and three texts (one
+// long) in the data list; an arrow, a mark and two texts in the annotation list. other holds 50
+// marks of its own.
+struct HandlerChart {
+  TTestHost host;
+  TROrovi c{nullptr, &host}, other{nullptr, &host};
+  static constexpr int Items = 164;
+  HandlerChart() {
+    c.SetBounds(0, 0, 240, 180);
+    c.CreateHandle();
+    c.SetRange(1, 0, 0, 100, 100);
+    for (int i = 0; i < 100; ++i) c.AddMark(static_cast<std::uint8_t>(i % 30), i, (i * 37) % 100);
+    c.AddMoveTo(0, 50);
+    for (int i = 0; i < 60; ++i) c.AddDrawTo(i * 1.5, 50 + (i % 7) * 3);
+    c.AddText(10, 90, "first");
+    c.AddText(50, 80, std::string(30, 'L'));
+    c.AddText(70, 20, "third");
+    c.SetAnnotationMode(true);
+    c.AddArrow(10, 10, 60, 40, 8);
+    c.AddMark(5, 80, 80);
+    c.AddText(30, 60, "note");
+    c.AddText(60, 65, "another note");
+    c.SetAnnotationMode(false);
+    other.SetRange(1, 0, 0, 100, 100);
+    for (int i = 0; i < 50; ++i) other.AddMark(3, i * 2, 100 - i * 2);
+  }
+};
+
+// The event whose handler acts, once: an item of the data list (the 11th), of the annotation list
+// (the 2nd), the first text, or one of the paint steps.
+enum class TActsIn { DataItem, AnnotItem, Text, BeforeData, DataRendered, ScalesRendered, Tick };
+
+struct THandlerCase {
+  const char* Name;
+  TActsIn In;
+  std::function<void(TROrovi& c, TROrovi& other)> Act;
+  int Count;   // items of c's data list afterwards
+  bool Final;  // the paint ends with the picture of the state the handler left
+};
+
+class ChartHandlers : public ::testing::TestWithParam<THandlerCase> {};
+
+TEST_P(ChartHandlers, PaintStopsAndRunsAgainOnTheNewState) {
+  const THandlerCase& tc = GetParam();
+  HandlerChart s;
+  TROrovi& c = s.c;
+  bool acted = false;
+  auto act = [&] {
+    if (!acted) acted = true, tc.Act(c, s.other);
+  };
+  // Held on the heap by each handler and read after acting: a handler freed while it runs is seen.
+  const std::string tag(64, 'h');
+  switch (tc.In) {
+    case TActsIn::DataItem:
+    case TActsIn::AnnotItem:
+      c.OnBeforeRenderOroviItem = [&, tag](TObject*, TrcChartItem&, int i, bool annot) {
+        if (annot == (tc.In == TActsIn::AnnotItem) && i == (annot ? 1 : 10)) act();
+        EXPECT_EQ(tag.size(), 64u);
+      };
+      break;
+    case TActsIn::Text:
+      c.OnBeforeRenderText = [&, tag](TObject*, std::string&, int, bool) {
+        act();
+        EXPECT_EQ(tag.size(), 64u);
+      };
+      break;
+    case TActsIn::BeforeData:
+    case TActsIn::DataRendered:
+    case TActsIn::ScalesRendered:
+      (tc.In == TActsIn::BeforeData ? c.OnBeforeRenderData
+       : tc.In == TActsIn::DataRendered ? c.OnDataRendered
+                                        : c.OnScalesRendered) = [&, tag](TObject*, TCanvas&, int, int) {
+        act();
+        EXPECT_EQ(tag.size(), 64u);
+      };
+      break;
+    case TActsIn::Tick:
+      c.OnScaleTickDrawn = [&, tag](TObject*, TCanvas&, TScaleType, double, int, int) {
+        act();
+        EXPECT_EQ(tag.size(), 64u);
+      };
+      break;
+  }
+  c.Paint();
+  ASSERT_TRUE(acted);
+  EXPECT_EQ(c.DataCount(), tc.Count);
+  EXPECT_EQ(s.other.DataCount(), 50);
+  EXPECT_TRUE(c.Screen() == c.ControlBitmap());
+  const TBitmap shown = c.ControlBitmap();
+  c.Paint();
+  if (tc.Final) {
+    EXPECT_TRUE(shown == c.ControlBitmap());
+  }
+}
+
+const int N = HandlerChart::Items;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChartHandlers,
+    ::testing::Values(
+        THandlerCase{"ClearItemsFromAnItem", TActsIn::DataItem, [](TROrovi& c, TROrovi&) { c.ClearItems(); }, 0, true},
+        THandlerCase{"UseDataOfFromAnItem", TActsIn::DataItem, [](TROrovi& c, TROrovi& o) { c.SetUseDataOf(&o); }, 50, true},
+        THandlerCase{"AssignFromAnItem", TActsIn::DataItem, [](TROrovi& c, TROrovi& o) { c.Assign(o); }, 50, true},
+        THandlerCase{"AppendFromAnItem", TActsIn::DataItem,
+                     [](TROrovi& c, TROrovi&) { for (int i = 0; i < 5000; ++i) c.AddMark(1, 50, 50); }, N + 5000, false},
+        THandlerCase{"BoundsFromAnItem", TActsIn::DataItem, [](TROrovi& c, TROrovi&) { c.SetBounds(0, 0, 160, 120); }, N, true},
+        THandlerCase{"PaintFromAnItem", TActsIn::DataItem, [](TROrovi& c, TROrovi&) { c.Paint(); c.RenderControl(); }, N, true},
+        THandlerCase{"ItemEventClearedByItself", TActsIn::DataItem,
+                     [](TROrovi& c, TROrovi&) { c.OnBeforeRenderOroviItem = nullptr; }, N, true},
+        THandlerCase{"ClearAnnotationsFromAnAnnotation", TActsIn::AnnotItem, [](TROrovi& c, TROrovi&) { c.ClearAnnotations(); }, N, true},
+        THandlerCase{"ClearItemsFromAText", TActsIn::Text, [](TROrovi& c, TROrovi&) { c.ClearItems(); }, 0, true},
+        THandlerCase{"UseDataOfFromAText", TActsIn::Text, [](TROrovi& c, TROrovi& o) { c.SetUseDataOf(&o); }, 50, true},
+        THandlerCase{"MarginFromAText", TActsIn::Text, [](TROrovi& c, TROrovi&) { c.SetMarginTop(60); }, N, true},
+        THandlerCase{"TextEventClearedByItself", TActsIn::Text, [](TROrovi& c, TROrovi&) { c.OnBeforeRenderText = nullptr; }, N, true},
+        THandlerCase{"ClearItemsBeforeTheData", TActsIn::BeforeData, [](TROrovi& c, TROrovi&) { c.ClearItems(); }, 0, true},
+        THandlerCase{"UseDataOfAfterTheData", TActsIn::DataRendered, [](TROrovi& c, TROrovi& o) { c.SetUseDataOf(&o); }, 50, true},
+        THandlerCase{"MarginAfterTheScales", TActsIn::ScalesRendered, [](TROrovi& c, TROrovi&) { c.SetMarginLeft(80); }, N, true},
+        THandlerCase{"RangeFromATick", TActsIn::Tick, [](TROrovi& c, TROrovi&) { c.SetRange(1, 0, 0, 200, 50); }, N, true},
+        THandlerCase{"BoundsFromATick", TActsIn::Tick, [](TROrovi& c, TROrovi&) { c.SetBounds(0, 0, 400, 300); }, N, true}),
+    [](const ::testing::TestParamInfo<THandlerCase>& row) { return std::string(row.param.Name); });
 
 // ================================================================================================
 // Mapping
