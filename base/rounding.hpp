@@ -46,6 +46,15 @@ namespace zyl {
   return static_cast<int>(static_cast<double>((x + M) - M));
 }
 
+// Pixel arithmetic saturates, never wraps. Positions built from control sizes, margins, offsets
+// and mapped coordinates are summed in 64 bits (no sum of a few ints can overflow there) and then
+// held within +-PixelLimit: far beyond any bitmap, and small enough that two such values still add
+// or subtract within the int range.
+inline constexpr int PixelLimit = 0x3FFFFFFF;
+[[nodiscard]] constexpr int SatPixel(long long v) {
+  return v < -PixelLimit ? -PixelLimit : v > PixelLimit ? PixelLimit : static_cast<int>(v);
+}
+
 // Toward zero.
 [[nodiscard]] inline int Trunc(long double x) { return SaturateToInt(std::trunc(x)); }
 [[nodiscard]] inline std::int64_t Trunc64(long double x) { return SaturateToInt64(std::trunc(x)); }

@@ -277,8 +277,9 @@ public:
   void SetMouseAction(TMouseActMode v) { FMouseAction = v; }  // plain field, no notification
   [[nodiscard]] double RangeLow() const { return FRangeLow; }
   [[nodiscard]] double RangeHigh() const { return FRangeHigh; }
-  // Within MinRange of the other end: the other end moves to v +- MinRange. Logarithmic axes
-  // keep the old value for v < 1e-100.
+  // Within MinRange of the other end: the other end moves to v +- MinRange (at least one step of
+  // the double type). A change that would leave no positive width as stored, a non-finite end or,
+  // on a logarithmic axis, an end below 1e-100 is refused: the previous range stays.
   void SetRangeLow(double v);
   void SetRangeHigh(double v);
   [[nodiscard]] bool ShortTicks() const { return FShortTicks; }
@@ -307,6 +308,9 @@ protected:
   friend class TCustomROrovi;
   void Changed();
   void AssignTo(TPersistent& Dest) const override;
+  // Stores the range when both ends are finite, its width is positive and finite as stored, and
+  // on a logarithmic axis both ends are >= 1e-100; false (nothing changed) otherwise.
+  bool StoreRange(double Low, double High);
 
   std::string FCaption;
   int FCaptionPosX = 0, FCaptionPosY = 0;
@@ -547,14 +551,14 @@ public:
   void AddPixelBox(double X, double Y, int HalfWidth, int HalfHeight, bool OutlineOnly = false);
   void AddErrorBar(double X, double Y, double MinusErr, double PlusErr, bool Horizontal, std::uint8_t MarkType);
   void AddOffsetLine(double X1, double Y1, double X2, double Y2, int DX, int DY);
-  // Angles in radians, counter-clockwise.
+  // Angles in radians, counter-clockwise, stored modulo 2 pi.
   void AddArc(double X, double Y, double HalfX, double HalfY, double StartAngle, double EndAngle);
   void AddVector(double X, double Y, int DX, int DY);
   void AddVertLine(double X, std::uint8_t Mode = cmWorld);
   void AddHorizLine(double Y, std::uint8_t Mode = cmWorld);
   void AddCross(double X, double Y, double HalfX, double HalfY, std::uint8_t Mode = cmWorld);
-  // Empties the data list (of the whole sharing group) and the mouse trace; clears the chart-area
-  // bitmap to the background. The annotation list and the long texts stay.
+  // Empties the data list (of the whole sharing group) with its long texts, and the mouse trace;
+  // clears the chart-area bitmap to the background. The annotation list stays.
   void ClearItems();
   // Empties the annotation list and its long texts.
   void ClearAnnotations();
@@ -669,7 +673,7 @@ public:
   [[nodiscard]] TScalePropsVert& ScaleY(int Layer);
   [[nodiscard]] const TScalePropsHoriz& ScaleX(int Layer) const;
   [[nodiscard]] const TScalePropsVert& ScaleY(int Layer) const;
-  // Writing copies the values into the chart's own object and repaints.
+  // Writing copies the values into the chart's own object; it shows at the next paint.
   void SetScale1X(const TScalePropsHoriz& v) { AssignAxis(1, false, v); }
   void SetScale1Y(const TScalePropsVert& v) { AssignAxis(1, true, v); }
   void SetScale2X(const TScalePropsHoriz& v) { AssignAxis(2, false, v); }
@@ -678,7 +682,8 @@ public:
   void SetScale3Y(const TScalePropsVert& v) { AssignAxis(3, true, v); }
   void SetScale4X(const TScalePropsHoriz& v) { AssignAxis(4, false, v); }
   void SetScale4Y(const TScalePropsVert& v) { AssignAxis(4, true, v); }
-  // Copies v's values into an axis of Layer; the axis keeps telling this chart about changes.
+  // Copies v's values into an axis of Layer (no repaint); the axis keeps telling this chart about
+  // changes.
   void AssignAxis(int Layer, bool Vertical, const TScaleProps& v);
   // The drawing object of an axis ("RC_FScale_X_<n>", "RC_FScale_Y_<n>"), synced at each paint.
   [[nodiscard]] TScale& AxisScale(int Layer, bool Vertical);
@@ -733,7 +738,7 @@ public:
   // All zero removes the limits.
   void SetRangeLimits(double XLow, double YLow, double XHigh, double YHigh);
 
-  // At least margins + shadow + 80 wide and + 20 high.
+  // At least margins + shadow + 80 wide and + 20 high (enlarged to at most 4096 pixels a side).
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   // ---- Appearance --------------------------------------------------------------------------------
@@ -888,13 +893,15 @@ protected:
   void DrawCrossHairs(TCanvas& Canvas);
   void DrawMouseTrace(TCanvas& Canvas);
   void DrawChartFrame(TCanvas& Canvas);
-  // Resizes ChartBitmap to the chart area.
+  // Resizes ChartBitmap to the chart area (at most the control's size or 4096 pixels a side).
   void SizeChartBitmap();
   [[nodiscard]] TBitmap& ControlBitmapRef() { return FControlBitmap; }
   [[nodiscard]] TBitmap& ChartBitmapRef() { return FChartBitmap; }
 
   // The chart's answer to a change of an axis: sync scales, re-join ranges, paint.
   void ScalesChanged();
+  // The same without painting (range history untouched).
+  void ApplyAxes();
   // Copies an axis into its TScale (size, margins, range, appearance).
   void SyncScale(int Layer, bool Vertical);
   void SyncAllScales();
@@ -963,6 +970,9 @@ private:
   void Grow(TRcItemContainer& List, std::size_t Extra);
   int StoreText(TRcItemContainer& List, const std::string& Text, TrcChartItem& Item);
   void LeaveSource();
+  // SetLayerRange, telling whether either axis took the new range.
+  bool StoreLayerRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow, double XHigh,
+                       double YHigh);
   void ApplyLayout(TrcLayout L);
   void DrawCaption(TCanvas& c);
   void DrawShadow(TCanvas& c);

@@ -92,9 +92,13 @@ struct TAxisMap {
 // Items are drawn with every coordinate clamped into +-30000 pixels.
 inline constexpr int ItemClamp = 30000;
 
-// A control pixel as a chart-area pixel of an item.
+// What margins too large for the control can ask for is held to this many pixels a side: the
+// enlargement of the control in SetBounds, and the chart-area bitmap beyond the control's size.
+inline constexpr int MaxMarginArea = 4096;
+
+// A control pixel as a chart-area pixel of an item (worked out in 64 bits: margins may be extreme).
 inline int AreaPixel(int Control, int Margin) {
-  return std::clamp(std::clamp(Control, -ItemClamp, ItemClamp) - Margin, -ItemClamp, ItemClamp);
+  return static_cast<int>(std::clamp<long long>(0LL + std::clamp(Control, -ItemClamp, ItemClamp) - Margin, -ItemClamp, ItemClamp));
 }
 
 // A layer's two maps for points whose x and y lie side by side, mapped both at once with the

@@ -199,7 +199,7 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
         if (!InLayerRange(layer, it.X1, it.Y1)) return;
         p = world(it.X1, it.Y1);
       } else {
-        const double cw = Width() - FMarginRight - FMarginLeft, ch = Height() - FMarginBottom - FMarginTop;
+        const double cw = 0.0 + Width() - FMarginRight - FMarginLeft, ch = 0.0 + Height() - FMarginBottom - FMarginTop;
         if (!(it.X1 >= 0 && it.X1 <= cw && it.Y1 >= 0 && it.Y1 <= ch)) return;
         p = {PixelCoord(it.X1), PixelCoord(it.Y1)};
       }
@@ -437,9 +437,9 @@ void TCustomROrovi::RenderItem(TCanvas& c, const TrcChartItem& Source, const TLo
       c.Pen.Style = FRender.PenStyle = it.PenStyle;
       c.Brush.Color = FRender.BrushColor = it.BrushColor;
       if (kind == ikVertLine) {
-        c.MoveTo(p.X, 0), c.LineTo(p.X, Height() - FMarginBottom - FMarginTop);
+        c.MoveTo(p.X, 0), c.LineTo(p.X, SatPixel(0LL + Height() - FMarginBottom - FMarginTop));
       } else {
-        c.MoveTo(0, p.Y), c.LineTo(Width() - FMarginLeft - FMarginRight, p.Y);
+        c.MoveTo(0, p.Y), c.LineTo(SatPixel(0LL + Width() - FMarginLeft - FMarginRight), p.Y);
       }
       return;
     }
@@ -619,6 +619,7 @@ void TCustomROrovi::DrawMark(TCanvas& c, std::uint8_t Type, int x, int y) {
   if (Type > 51 || c.IsPrinter() || c.Pen.Mode != TPenMode::pmCopy || c.Pen.Style != TPenStyle::psSolid ||
       c.Pen.Width > MaxStampPen) {
     PaintMark(c, Type, x, y);
+    FRender.FontColor = c.Font.Color;  // a character mark writes in the pen colour
     return;
   }
   auto found = std::find_if(FStamps.begin(), FStamps.end(), [&](const TMarkStamp& s) {

@@ -26,6 +26,12 @@ constexpr std::array<TColor, NumLayers> LayerColors = {
 int ClampLayer(int Layer) { return std::clamp(Layer, 1, NumLayers); }
 std::size_t Idx(int Layer) { return static_cast<std::size_t>(ClampLayer(Layer) - 1); }
 
+// v + d, or the next double beyond v in d's direction where the sum rounds back to v.
+double Apart(double v, double d) {
+  const double r = v + d;
+  return r != v ? r : std::nextafter(v, d > 0 ? HUGE_VAL : -HUGE_VAL);
+}
+
 
 }  // namespace
 
@@ -86,26 +92,30 @@ void TScaleProps::SetLabelType(TFigType v) {
   Changed();
 }
 
-// Non-finite ends are refused: they would leave no usable mapping.
+// The one place a range is stored. A mapping needs both ends finite, a width that is positive
+// and finite as stored (v + MinRange rounds back to v for large v), and on a logarithmic axis
+// both ends >= 1e-100. Anything else is refused and the previous range stays.
+bool TScaleProps::StoreRange(double Low, double High) {
+  if (!std::isfinite(Low) || !std::isfinite(High) || Low == High || !std::isfinite(High - Low)) return false;
+  if (FLogarithmic && !(Low >= MinLogValue && High >= MinLogValue)) return false;
+  FRangeLow = Low;
+  FRangeHigh = High;
+  return true;
+}
+
 void TScaleProps::SetRangeLow(double v) {
-  if (!std::isfinite(v)) return;
-  if (std::fabs(FRangeHigh - v) < FMinRange) {
-    FRangeLow = v;
-    FRangeHigh = v + FMinRange;
-  } else if (!(FLogarithmic && v < MinLogValue)) {
-    FRangeLow = v;
-  }
+  if (std::fabs(FRangeHigh - v) < FMinRange)
+    StoreRange(v, Apart(v, FMinRange));
+  else
+    StoreRange(v, FRangeHigh);
   Changed();
 }
 
 void TScaleProps::SetRangeHigh(double v) {
-  if (!std::isfinite(v)) return;
-  if (std::fabs(FRangeLow - v) < FMinRange) {
-    FRangeHigh = v;
-    FRangeLow = v - FMinRange;
-  } else if (!(FLogarithmic && v < MinLogValue)) {
-    FRangeHigh = v;
-  }
+  if (std::fabs(FRangeLow - v) < FMinRange)
+    StoreRange(Apart(v, -FMinRange), v);
+  else
+    StoreRange(FRangeLow, v);
   Changed();
 }
 
@@ -114,9 +124,7 @@ void TScaleProps::SetMinRange(double v) {
   FMinRange = v;
   if (std::fabs(FRangeHigh - FRangeLow) < v) {
     const double c = (FRangeHigh + FRangeLow) / 2;
-    FRangeLow = c - v / 2;
-    FRangeHigh = c + v / 2;
-    Changed();
+    if (StoreRange(c - v / 2, c + v / 2)) Changed();
   }
 }
 
@@ -292,8 +300,8 @@ void TCustomROrovi::CreateWnd() {
 // Mapping
 // ================================================================================================
 
-int TCustomROrovi::ChartAreaWidth() const { return Width() - FMarginLeft - FMarginRight - FShadowWidth; }
-int TCustomROrovi::ChartAreaHeight() const { return Height() - FMarginTop - FMarginBottom - FShadowWidth; }
+int TCustomROrovi::ChartAreaWidth() const { return SatPixel(0LL + Width() - FMarginLeft - FMarginRight - FShadowWidth); }
+int TCustomROrovi::ChartAreaHeight() const { return SatPixel(0LL + Height() - FMarginTop - FMarginBottom - FShadowWidth); }
 
 void TCustomROrovi::CalcScaleFactors() {
   if (FLoading) return;
@@ -383,6 +391,11 @@ bool TCustomROrovi::InLayerRange(int Layer, double X, double Y) const {
 
 void TCustomROrovi::SetLayerRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow,
                                   double XHigh, double YHigh) {
+  StoreLayerRange(Layer, RecordHistory, ApplyLimits, XLow, YLow, XHigh, YHigh);
+}
+
+bool TCustomROrovi::StoreLayerRange(int Layer, bool RecordHistory, bool ApplyLimits, double XLow, double YLow,
+                                    double XHigh, double YHigh) {
   const std::size_t i = Idx(Layer);
   if (ApplyLimits && FRangeLimits.Active()) {
     const bool panX = FMouseAction == TMouseActMode::maPan || FMouseAction == TMouseActMode::maPanHoriz ||
@@ -399,26 +412,22 @@ void TCustomROrovi::SetLayerRange(int Layer, bool RecordHistory, bool ApplyLimit
     limit(XLow, XHigh, FRangeLimits.XLow, FRangeLimits.XHigh, panX);
     limit(YLow, YHigh, FRangeLimits.YLow, FRangeLimits.YHigh, panY);
   }
-  bool stored = false;
-  auto store = [&stored](TScaleProps& a, double lo, double hi) {
-    // Non-finite ends (from non-finite data) would leave the axis without a mapping.
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-    if (0.99 * a.FMinRange > std::fabs(lo - hi)) return;
+  auto store = [](TScaleProps& a, double lo, double hi) {
+    if (!(0.99 * a.FMinRange <= std::fabs(lo - hi))) return false;
+    // A logarithmic axis takes only the ends it can show; the pair must still make a range.
     if (a.FLogarithmic) {
-      if (lo >= MinLogValue) a.FRangeLow = lo, stored = true;
-      if (hi >= MinLogValue) a.FRangeHigh = hi, stored = true;
-    } else {
-      a.FRangeLow = lo;
-      a.FRangeHigh = hi;
-      stored = true;
+      if (!(lo >= MinLogValue)) lo = a.FRangeLow;
+      if (!(hi >= MinLogValue)) hi = a.FRangeHigh;
     }
+    return a.StoreRange(lo, hi);
   };
-  store(*FScaleX[i], XLow, XHigh);
-  store(*FScaleY[i], YLow, YHigh);
+  const bool storedX = store(*FScaleX[i], XLow, XHigh);
+  const bool storedY = store(*FScaleY[i], YLow, YHigh);
   SyncScale(ClampLayer(Layer), false);
   SyncScale(ClampLayer(Layer), true);
-  if (RecordHistory && stored) PushRangeHistory();
+  if (RecordHistory && (storedX || storedY)) PushRangeHistory();
   CalcScaleFactors();
+  return storedX || storedY;
 }
 
 // Ends a stretch of suppressed painting (restored without painting by its TPaintHold): a flag
@@ -439,14 +448,17 @@ void TCustomROrovi::SetJoinedRange(int Layer, bool RecordHistory, bool ApplyLimi
     const int n = ClampLayer(Layer);
     if (FJointLayers.XControlledBy(n) != n) XLow = ScaleX(n).FRangeLow, XHigh = ScaleX(n).FRangeHigh;
     if (FJointLayers.YControlledBy(n) != n) YLow = ScaleY(n).FRangeLow, YHigh = ScaleY(n).FRangeHigh;
-    SetLayerRange(n, RecordHistory, ApplyLimits, XLow, YLow, XHigh, YHigh);
+    // One history entry for the whole change, taken when the joined layers have followed; a
+    // change without history (the reaction to an axis change) records none for them either.
+    bool stored = StoreLayerRange(n, false, ApplyLimits, XLow, YLow, XHigh, YHigh);
     for (int i = 1; i <= NumLayers; ++i) {
       if (i == n) continue;
       const int cx = FJointLayers.XControlledBy(i), cy = FJointLayers.YControlledBy(i);
       if (cx != n && cy != n) continue;
       const TScaleProps &ax = ScaleX(cx), &ay = ScaleY(cy);
-      SetLayerRange(i, true, false, ax.FRangeLow, ay.FRangeLow, ax.FRangeHigh, ay.FRangeHigh);
+      stored |= StoreLayerRange(i, false, false, ax.FRangeLow, ay.FRangeLow, ax.FRangeHigh, ay.FRangeHigh);
     }
+    if (RecordHistory && stored) PushRangeHistory();
   }
   RestorePaint(old);
 }
@@ -555,11 +567,11 @@ std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() cons
       case ikEllipse: case ikArc:
         incX(it.X1 - it.X2), incY(it.Y1 - it.Y2), incX(it.X1 + it.X2), incY(it.Y1 + it.Y2);
         break;
-      case ikErrorBar:
+      case ikErrorBar:  // what is drawn: minus |X2|, plus |Y2|
         if (it.Param1 != 0)
-          incX(it.X1 - it.X2), incX(it.X1 + it.X2);
+          incX(it.X1 - std::fabs(it.X2)), incX(it.X1 + std::fabs(it.Y2));
         else
-          incY(it.Y1 - it.Y2), incY(it.Y1 + it.Y2);
+          incY(it.Y1 - std::fabs(it.X2)), incY(it.Y1 + std::fabs(it.Y2));
         break;
       case ikCross:
         if (it.CoordMode == cmWorld) incX(it.X1 - it.X2), incY(it.Y1 - it.Y2), incX(it.X1 + it.X2), incY(it.Y1 + it.Y2);
@@ -674,13 +686,15 @@ TScalePropsVert& TCustomROrovi::ScaleY(int Layer) { return *FScaleY[Idx(Layer)];
 const TScalePropsHoriz& TCustomROrovi::ScaleX(int Layer) const { return *FScaleX[Idx(Layer)]; }
 const TScalePropsVert& TCustomROrovi::ScaleY(int Layer) const { return *FScaleY[Idx(Layer)]; }
 
+// Synced and re-joined without a repaint: the new values show at the next paint.
 void TCustomROrovi::AssignAxis(int Layer, bool Vertical, const TScaleProps& v) {
   TScaleProps& a = Vertical ? static_cast<TScaleProps&>(ScaleY(Layer)) : ScaleX(Layer);
   if (&a == &v) return;
   TNotifyEvent keep = a.OnChange;
   a.Assign(v);
   a.OnChange = keep;
-  ScalesChanged();
+  TPaintHold hold(FSuppressPaint);
+  ApplyAxes();
 }
 
 TScale& TCustomROrovi::AxisScale(int Layer, bool Vertical) {
@@ -714,21 +728,21 @@ void TCustomROrovi::SyncScale(int Layer, bool Vertical) {
   const TScaleProps& a = Vertical ? static_cast<const TScaleProps&>(*FScaleY[i]) : *FScaleX[i];
   if (!a.FVisible && !(Vertical ? FScaleObjY : FScaleObjX)[i]) return;
   TScale& s = AxisScale(Layer, Vertical);
-  const int W = Width(), H = Height(), p = a.FScalePos;
-  s.SetBounds(0, 0, W, H);
+  const long long W = Width(), H = Height(), p = a.FScalePos;
+  s.SetBounds(0, 0, Width(), Height());
   s.SetScaleType(a.FScaleType);
   switch (a.FScaleType) {
-    case TScaleType::sctXB: s.SetMarginBottom(p + H - FMarginTop - 1); break;
-    case TScaleType::sctXT: s.SetMarginTop(p + H - FMarginBottom - FShadowWidth); break;
-    case TScaleType::sctYL: s.SetMarginLeft(p + W - FMarginRight - FShadowWidth); break;
-    case TScaleType::sctYR: s.SetMarginRight(p + W - FMarginLeft - 1); break;
+    case TScaleType::sctXB: s.SetMarginBottom(SatPixel(p + H - FMarginTop - 1)); break;
+    case TScaleType::sctXT: s.SetMarginTop(SatPixel(p + H - FMarginBottom - FShadowWidth)); break;
+    case TScaleType::sctYL: s.SetMarginLeft(SatPixel(p + W - FMarginRight - FShadowWidth)); break;
+    case TScaleType::sctYR: s.SetMarginRight(SatPixel(p + W - FMarginLeft - 1)); break;
   }
   if (Vertical) {
-    s.SetMarginTop(FMarginTop);
-    s.SetMarginBottom(FMarginBottom + FShadowWidth - 1);
+    s.SetMarginTop(SatPixel(FMarginTop));
+    s.SetMarginBottom(SatPixel(0LL + FMarginBottom + FShadowWidth - 1));
   } else {
-    s.SetMarginLeft(FMarginLeft);
-    s.SetMarginRight(FMarginRight + FShadowWidth - 1);
+    s.SetMarginLeft(SatPixel(FMarginLeft));
+    s.SetMarginRight(SatPixel(0LL + FMarginRight + FShadowWidth - 1));
   }
   s.SetRange(a.FRangeLow, a.FRangeHigh);
   s.SetVisible(a.FVisible);
@@ -753,14 +767,18 @@ void TCustomROrovi::SyncAllScales() {
   for (int n = 1; n <= NumLayers; ++n) SyncScale(n, false), SyncScale(n, true);
 }
 
+void TCustomROrovi::ApplyAxes() {
+  SyncAllScales();
+  for (int n = 1; n <= NumLayers; ++n)
+    SetJoinedRange(n, false, false, ScaleX(n).FRangeLow, ScaleY(n).FRangeLow, ScaleX(n).FRangeHigh,
+                   ScaleY(n).FRangeHigh);
+}
+
 void TCustomROrovi::ScalesChanged() {
   const bool old = FSuppressPaint;
   {
     TPaintHold hold(FSuppressPaint);
-    SyncAllScales();
-    for (int n = 1; n <= NumLayers; ++n)
-      SetJoinedRange(n, false, false, ScaleX(n).FRangeLow, ScaleY(n).FRangeLow, ScaleX(n).FRangeHigh,
-                     ScaleY(n).FRangeHigh);
+    ApplyAxes();
   }
   RestorePaint(old);
 }
@@ -815,8 +833,13 @@ void TCustomROrovi::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool old = FSuppressPaint;
   {
     TPaintHold hold(FSuppressPaint);
-    AHeight = std::max(AHeight, FMarginTop + FMarginBottom + FShadowWidth + 20);
-    AWidth = std::max(AWidth, FMarginLeft + FMarginRight + FShadowWidth + 80);
+    // Margins too large to leave room are not met by a control of absurd size: the enlargement
+    // stops at MaxMarginArea (a larger size asked for is kept).
+    auto least = [](int Size, long long Need) {
+      return std::max(Size, static_cast<int>(std::min<long long>(Need, rorovi_detail::MaxMarginArea)));
+    };
+    AHeight = least(AHeight, 0LL + FMarginTop + FMarginBottom + FShadowWidth + 20);
+    AWidth = least(AWidth, 0LL + FMarginLeft + FMarginRight + FShadowWidth + 80);
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (FIsometric) AdjustIsometric();
     SyncAllScales();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
+#include <numbers>
 
 #include "chart/rorovi.hpp"
 #include "platform/host.hpp"
@@ -28,17 +30,25 @@ const std::string& TLongTextArray::Text(int i) const {
 // ---- Appending ----------------------------------------------------------------------------------
 
 // The logical capacity grows in steps of AllocSize as the lists always did; the storage itself
-// grows geometrically, so n appends allocate O(log n) times whatever AllocSize is.
+// grows geometrically, so n appends allocate O(log n) times whatever AllocSize is. A growth that
+// cannot be served throws before anything changes: the list and its capacity stay as they were.
 void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
   const std::size_t need = List.Items.size() + Extra;
-  while (static_cast<std::size_t>(List.Capacity) < need) {
-    const long long next = static_cast<long long>(List.Capacity) + FAllocSize;
-    List.Capacity = static_cast<int>(std::min<long long>(next, INT32_MAX));
-    if (next >= INT32_MAX) break;
+  int capacity = List.Capacity;
+  if (static_cast<std::size_t>(capacity) < need) {
+    const std::size_t step = static_cast<std::size_t>(FAllocSize);
+    const std::size_t steps = (need - static_cast<std::size_t>(capacity) + step - 1) / step;
+    const std::size_t room = static_cast<std::size_t>(INT32_MAX - capacity) / step;  // steps that fit an int
+    capacity = steps <= room ? capacity + static_cast<int>(steps * step) : INT32_MAX;
   }
-  // The storage takes at least the logical capacity, so a large AllocSize allocates once.
-  if (need > List.Items.capacity())
-    List.Items.reserve(std::max({need, 2 * List.Items.capacity(), static_cast<std::size_t>(List.Capacity)}));
+  // The storage takes at least the logical capacity, so a large AllocSize allocates once. A size
+  // no vector can hold is out of memory as well.
+  if (need > List.Items.capacity()) {
+    if (need > List.Items.max_size()) throw std::bad_alloc();
+    List.Items.reserve(std::min(std::max({need, 2 * List.Items.capacity(), static_cast<std::size_t>(capacity)}),
+                                List.Items.max_size()));
+  }
+  List.Capacity = capacity;
 }
 
 void TDrawToIndex::Update(const std::vector<TrcChartItem>& Items) {
@@ -271,9 +281,10 @@ void TCustomROrovi::AddOffsetLine(double X1, double Y1, double X2, double Y2, in
 
 namespace {
 
-// An angle in radians as the item stores it (1e-8 radian), saturating.
+// An angle in radians as the item stores it (1e-8 radian): reduced modulo 2 pi first, so every
+// finite angle keeps its direction within the field's range.
 std::int32_t AngleParam(double a) {
-  const double v = std::nearbyint(a * 1e8);
+  const double v = std::nearbyint(std::fmod(a, 2 * std::numbers::pi) * 1e8);
   if (!(v == v)) return 0;
   return static_cast<std::int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
 }
@@ -327,6 +338,8 @@ void TCustomROrovi::ClearItems() {
   FData->Capacity = 0;
   FData->KindCount.fill(0);
   FData->DrawTos = {};
+  // The long texts belong to the items that were just removed; kept, they would use up the table.
+  FData->LongTexts = {};
   FMouseTrace.clear();
 }
 

@@ -12,6 +12,7 @@
 #include "base/rounding.hpp"
 #include "chart/cursors.hpp"
 #include "chart/rorovi.hpp"
+#include "chart/rorovi_detail.hpp"
 #include "platform/host.hpp"
 
 namespace zyl {
@@ -23,6 +24,7 @@ constexpr double WheelStep = 0.9;  // range width after one wheel notch towards 
 constexpr int WheelNotch = 120;
 
 using enum TMouseActMode;
+using rorovi_detail::TPaintHold;
 
 bool IsPan(TMouseActMode a) { return a == maPan || a == maPanHoriz || a == maPanVert || a == maPanGrid; }
 bool IsBand(TMouseActMode a) { return a == maRubberBand || a == maZoomWind || a == maZoomWindPos || a == maSelectRect; }
@@ -78,9 +80,10 @@ void WithPaintSuppressed(TCustomROrovi& Chart, F&& f) {
 // that the axis sits on, beyond its ScalePos, AxisBand pixels deep for y axes and XDepth pixels
 // for x axes, and along the axis between the margins (bounds excluded).
 bool InAxisBand(const TCustomROrovi& Chart, const TScaleProps& A, bool Vertical, int X, int Y, int XDepth) {
-  const int W = Chart.Width(), H = Chart.Height(), p = A.ScalePos();
+  // In 64 bits: margins and ScalePos may lie anywhere in the int range.
+  const long long W = Chart.Width(), H = Chart.Height(), p = A.ScalePos();
   // v beyond the edge (outward) or before it, Depth pixels deep.
-  auto band = [p](int v, int Edge, int Depth, bool Outward) {
+  auto band = [p](long long v, long long Edge, int Depth, bool Outward) {
     return Outward ? Edge + p < v && v < Edge + p + Depth : Edge - p - Depth < v && v < Edge - p;
   };
   if (Vertical) {
@@ -91,6 +94,12 @@ bool InAxisBand(const TCustomROrovi& Chart, const TScaleProps& A, bool Vertical,
   const bool bottom = A.ScaleType() == TScaleType::sctXT;
   return Chart.MarginLeft() < X && X < W - Chart.MarginRight() &&
          band(Y, bottom ? H - Chart.MarginBottom() : Chart.MarginTop(), XDepth, bottom);
+}
+
+// (a - b)^2 of two pixels, without overflow.
+double Square(int a, int b) {
+  const double d = static_cast<double>(a) - b;
+  return d * d;
 }
 
 // The candidate nearest so far: candidate 1 until a smaller distance is offered.
@@ -110,14 +119,15 @@ struct TNearest {
 // ---- Geometry -------------------------------------------------------------------------------------
 
 bool TCustomROrovi::InChartArea(int X, int Y) const {
-  return FMarginLeft <= X && X <= Width() - FMarginRight - FShadowWidth && FMarginTop <= Y &&
-         Y <= Height() - FMarginBottom - FShadowWidth;
+  return FMarginLeft <= X && X <= 0LL + Width() - FMarginRight - FShadowWidth && FMarginTop <= Y &&
+         Y <= 0LL + Height() - FMarginBottom - FShadowWidth;
 }
 
 TPoint TCustomROrovi::ClampToChartArea(int X, int Y) const {
-  // The lower bound wins when the chart area is empty.
-  return {std::max(FMarginLeft, std::min(X, Width() - FMarginRight - FShadowWidth)),
-          std::max(FMarginTop, std::min(Y, Height() - FMarginBottom - FShadowWidth))};
+  // The lower bound wins when the chart area is empty; the result is a saturated pixel.
+  const long long right = 0LL + Width() - FMarginRight - FShadowWidth, bottom = 0LL + Height() - FMarginBottom - FShadowWidth;
+  return {SatPixel(std::max<long long>(FMarginLeft, std::min<long long>(X, right))),
+          SatPixel(std::max<long long>(FMarginTop, std::min<long long>(Y, bottom)))};
 }
 
 int TCustomROrovi::AxisAt(int X, int Y) const {
@@ -316,8 +326,8 @@ void TCustomROrovi::DragAxes(TShiftState Shift, int X, int Y) {
 
 void TCustomROrovi::PanStep(int X, int Y) {
   // The pan is the axis pan over the chart area: the shadow belongs to the right and bottom margins.
-  const TDragGeometry g{FMarginLeft, FMarginRight + FShadowWidth, FMarginTop, FMarginBottom + FShadowWidth,
-                        Width(), Height()};
+  const TDragGeometry g{FMarginLeft, SatPixel(0LL + FMarginRight + FShadowWidth), FMarginTop,
+                        SatPixel(0LL + FMarginBottom + FShadowWidth), Width(), Height()};
   const bool panX = FMouseAction != maPanVert, panY = FMouseAction != maPanHoriz;
   WithPaintSuppressed(*this, [&] {
     for (int n = 1; n <= NumLayers; ++n) {
@@ -374,8 +384,8 @@ int TCustomROrovi::PickCrossHair(int X, int Y) const {
     int px = 0, py = 0;
     WorldToPixel(c.Layer(), c.PosX(), c.PosY(), px, py);
     const bool box = m == chBoth || m == chCrossBox || m == chBox;
-    if (m == chVert || box) nearest.Offer(i, static_cast<double>(px - X) * (px - X));
-    if (m == chHoriz || box) nearest.Offer(i, static_cast<double>(py - Y) * (py - Y));
+    if (m == chVert || box) nearest.Offer(i, Square(px, X));
+    if (m == chHoriz || box) nearest.Offer(i, Square(py, Y));
   }
   return nearest.Best;
 }
@@ -390,10 +400,15 @@ void TCustomROrovi::DragCrossHair(TShiftState Shift, int X, int Y) {
     TCrossHair& c = CrossHair(FMouse.CrossHair);
     double wx = 0, wy = 0;
     PixelToWorld(c.Layer(), X, Y, wx, wy);
-    WithPaintSuppressed(*this, [&] {  // one paint for both ends
+    {
+      // One paint for both ends. A crosshair is drawn over the finished rendering, so the paint
+      // goes through Paint alone, not through a change of SuppressPaint (which a derived control
+      // may take as a reason to render its data again).
+      TPaintHold hold(FSuppressPaint);
       c.SetPosX(wx);
       c.SetPosY(wy);
-    });
+    }
+    Paint();
     if (OnCrossHairMove) OnCrossHairMove(this, c);
     return;
   }
@@ -403,7 +418,7 @@ void TCustomROrovi::DragCrossHair(TShiftState Shift, int X, int Y) {
   if (OnBeforeCrossHairMove) {
     int px = 0, py = 0;
     WorldToPixel(c.Layer(), c.PosX(), c.PosY(), px, py);
-    OnBeforeCrossHairMove(this, c, X - px, Y - py, allow);
+    OnBeforeCrossHairMove(this, c, SatPixel(0LL + X - px), SatPixel(0LL + Y - py), allow);
   }
   if (allow) {
     RecordDragStart(X, Y);
@@ -422,7 +437,7 @@ int TCustomROrovi::PickTextLabel(int X, int Y) const {
     const TTxtLblAttachMode a = t.AttachToData();
     const int px = a == tlamXOnly || a == tlamBoth ? wx : Round(t.PosX());
     const int py = a == tlamYOnly || a == tlamBoth ? wy : Round(t.PosY());
-    nearest.Offer(i, static_cast<double>(px - X) * (px - X) + static_cast<double>(py - Y) * (py - Y));
+    nearest.Offer(i, Square(px, X) + Square(py, Y));
   }
   return nearest.Best;
 }
@@ -502,7 +517,8 @@ void TCustomROrovi::MoveBand(int X, int Y) {
   TPoint p = ClampToChartArea(X, Y);
   if (FIsometric && (FMouseAction == maZoomWind || FMouseAction == maZoomWindPos)) {
     // A square in pixels, on the side of the start where the mouse is.
-    p.Y = static_cast<long long>(Y - s.Y) * (p.X - s.X) >= 1 ? s.Y + (p.X - s.X) : s.Y - (p.X - s.X);
+    const long long dx = 0LL + p.X - s.X;
+    p.Y = SatPixel((0LL + Y - s.Y) * dx >= 1 ? s.Y + dx : s.Y - dx);
     p = ClampToChartArea(p.X, p.Y);
   }
   const bool line = FMouseAction == maRubberBand;

@@ -22,6 +22,9 @@ constexpr int AreaClamp = rorovi_detail::ItemClamp;
 // never let the paint return, so the runs stop here.
 constexpr int MaxRunsAgain = 16;
 
+// A control pixel, clamped into +-30000, as a chart-area pixel.
+int AreaOffset(int Control, int Margin) { return SatPixel(0LL + std::clamp(Control, -AreaClamp, AreaClamp) - Margin); }
+
 
 void SolidPen(TCanvas& c, TColor Color) {
   c.Pen.Color = Color;
@@ -96,13 +99,18 @@ const TBitmap& TCustomROrovi::RenderToBitmap(int AWidth, int AHeight) {
     SetBounds(Left(), Top(), AWidth, AHeight);
   }
   RenderControl();
+  ShowControlBitmap();  // the control shows what it rendered
   return FControlBitmap;
 }
 
 bool TCustomROrovi::SaveToPng(const std::string& Path) const { return SavePng(FControlBitmap, Path); }
 
+// A chart area that negative margins stretch beyond the control gets a bitmap no larger than the
+// control (or MaxMarginArea) a side: the part beyond could never be seen, and for extreme margins
+// it could not be allocated.
 void TCustomROrovi::SizeChartBitmap() {
-  const int w = std::max(ChartAreaWidth() + 1, 0), h = std::max(ChartAreaHeight() + 1, 0);
+  const int w = std::clamp(ChartAreaWidth() + 1, 0, std::max(Width(), rorovi_detail::MaxMarginArea));
+  const int h = std::clamp(ChartAreaHeight() + 1, 0, std::max(Height(), rorovi_detail::MaxMarginArea));
   if (FChartBitmap.Width() != w || FChartBitmap.Height() != h) FChartBitmap.SetSize(w, h);
 }
 
@@ -160,31 +168,31 @@ void TCustomROrovi::DrawCaption(TCanvas& c) {
   std::string text = FCaption;
   int width = c.TextWidth(text);
   if (FCaptionTrim != 0) {
-    const int a = Round((W - (sw + FMarginLeft + FMarginRight)) * 0.01L * FCaptionTrim);
+    const int a = Round((0.0L + W - sw - FMarginLeft - FMarginRight) * 0.01L * FCaptionTrim);
     if (a < width) {
       const int keep = Round(static_cast<long double>(text.size()) * a / width) - 2;
       text = text.substr(0, static_cast<std::size_t>(std::clamp(keep, 0, static_cast<int>(text.size())))) + "...";
       width = c.TextWidth(text);
     }
   }
-  int x = FCaptionPosX, y = FCaptionPosY;
+  long long x = FCaptionPosX, y = FCaptionPosY;
   switch (FCaptionAnchorHoriz) {
     case TCaptionAnchorHoriz::cahControlLeft: break;
     case TCaptionAnchorHoriz::cahChartLeft: x += FMarginLeft; break;
-    case TCaptionAnchorHoriz::cahChartCenter: x += FMarginLeft + (W - FMarginLeft - FMarginRight - sw) / 2; break;
-    case TCaptionAnchorHoriz::cahChartRight: x += W - FMarginRight - sw; break;
+    case TCaptionAnchorHoriz::cahChartCenter: x += FMarginLeft + (0LL + W - FMarginLeft - FMarginRight - sw) / 2; break;
+    case TCaptionAnchorHoriz::cahChartRight: x += 0LL + W - FMarginRight - sw; break;
     case TCaptionAnchorHoriz::cahControlRight: x += W; break;
   }
   switch (FCaptionAnchorVert) {
     case TCaptionAnchorVert::cavControlTop: break;
     case TCaptionAnchorVert::cavChartTop: y += FMarginTop; break;
-    case TCaptionAnchorVert::cavChartCenter: y += FMarginTop + (H - FMarginTop - FMarginBottom - sw) / 2; break;
-    case TCaptionAnchorVert::cavChartBottom: y += H - FMarginBottom; break;
+    case TCaptionAnchorVert::cavChartCenter: y += FMarginTop + (0LL + H - FMarginTop - FMarginBottom - sw) / 2; break;
+    case TCaptionAnchorVert::cavChartBottom: y += 0LL + H - FMarginBottom; break;
     case TCaptionAnchorVert::cavControlBottom: y += H; break;
   }
   if (FCaptionAlignment == TAlignment::taRightJustify) x -= width;
   if (FCaptionAlignment == TAlignment::taCenter) x -= width / 2;
-  c.TextOut(x, y, text);
+  c.TextOut(SatPixel(x), SatPixel(y), text);
 }
 
 // ---- Chart-area background ----------------------------------------------------------------------
@@ -227,10 +235,10 @@ void TCustomROrovi::DrawChartBackground(TCanvas& c, int Left, int Height, int Wi
   int xl, yt, xr, yb;
   WorldToPixel(FDataLayer, img.AreaLeft(), img.AreaTop(), xl, yt);
   WorldToPixel(FDataLayer, img.AreaRight(), img.AreaBottom(), xr, yb);
-  xl = std::clamp(xl, -AreaClamp, AreaClamp) - FMarginLeft;
-  xr = std::clamp(xr, -AreaClamp, AreaClamp) - FMarginLeft;
-  yt = std::clamp(yt, -AreaClamp, AreaClamp) - FMarginTop;
-  yb = std::clamp(yb, -AreaClamp, AreaClamp) - FMarginTop;
+  xl = AreaOffset(xl, FMarginLeft);
+  xr = AreaOffset(xr, FMarginLeft);
+  yt = AreaOffset(yt, FMarginTop);
+  yb = AreaOffset(yb, FMarginTop);
   const int L = Left, T = Top, R = Left + Width, B = Top + Height;
   auto rect = [&c](int a, int b, int d, int e) { c.Rectangle(a, b, d, e); };
   switch (img.AreaMode()) {
@@ -314,7 +322,11 @@ std::vector<double> GridValues(const TScaleProps& a, double Step, const TScale* 
   }
   if (!a.Logarithmic() || Step > 0) {
     const double s = std::fabs(Step);
-    for (double x = std::ceil(lo / Step) * Step; x < hi && static_cast<int>(v.size()) < MaxLines; x += s) v.push_back(x);
+    // A step too small to move on from a value ends the grid there.
+    for (double x = std::ceil(lo / Step) * Step; x < hi && static_cast<int>(v.size()) < MaxLines; x += s) {
+      v.push_back(x);
+      if (x + s == x) break;
+    }
     return v;
   }
   // Logarithmic: value = m * 10^k.
@@ -358,8 +370,8 @@ void TCustomROrovi::DrawGrid(TCanvas& c) {
   const double refX = std::min(ax.RangeLow(), ax.RangeHigh()), refY = std::min(ay.RangeLow(), ay.RangeHigh());
   std::vector<int> px, py;
   int dummy;
-  for (double x : xs) WorldToPixel(n, x, refY, px.emplace_back(), dummy), px.back() -= FMarginLeft;
-  for (double y : ys) WorldToPixel(n, refX, y, dummy, py.emplace_back()), py.back() -= FMarginTop;
+  for (double x : xs) WorldToPixel(n, x, refY, px.emplace_back(), dummy), px.back() = SatPixel(0LL + px.back() - FMarginLeft);
+  for (double y : ys) WorldToPixel(n, refX, y, dummy, py.emplace_back()), py.back() = SatPixel(0LL + py.back() - FMarginTop);
   const int cw = ChartAreaWidth(), ch = ChartAreaHeight();
   const GridStyleType s = FGridStyle;
   if (s == GridStyleType::gsPoints) {
@@ -387,8 +399,8 @@ void TCustomROrovi::DrawTextLabels(TCanvas& c, int ForceLayer) {
     const TTxtLblAttachMode m = l.AttachToData();
     const bool worldX = m == TTxtLblAttachMode::tlamXOnly || m == TTxtLblAttachMode::tlamBoth;
     const bool worldY = m == TTxtLblAttachMode::tlamYOnly || m == TTxtLblAttachMode::tlamBoth;
-    int x = std::clamp(worldX ? wx : Round(l.PosX()), -AreaClamp, AreaClamp) - FMarginLeft;
-    int y = std::clamp(worldY ? wy : Round(l.PosY()), -AreaClamp, AreaClamp) - FMarginTop;
+    int x = AreaOffset(worldX ? wx : Round(l.PosX()), FMarginLeft);
+    int y = AreaOffset(worldY ? wy : Round(l.PosY()), FMarginTop);
     c.Font = l.Font();
     SolidPen(c, l.ColorBorder());
     c.Brush = TBrush{l.ColorBkg(), l.Transparent() ? TBrushStyle::bsClear : TBrushStyle::bsSolid};
@@ -419,7 +431,8 @@ void TCustomROrovi::DrawTextLabels(TCanvas& c, int ForceLayer) {
         const TBrush keep = c.Brush;
         c.Pen.Color = l.ColorShadow();
         c.Brush = TBrush{l.ColorShadow(), TBrushStyle::bsSolid};
-        c.Rectangle(b.Left + l.ShadowDx(), b.Top + l.ShadowDy(), b.Right + l.ShadowDx(), b.Bottom + l.ShadowDy());
+        const long long dx = l.ShadowDx(), dy = l.ShadowDy();
+        c.Rectangle(SatPixel(b.Left + dx), SatPixel(b.Top + dy), SatPixel(b.Right + dx), SatPixel(b.Bottom + dy));
         c.Brush = keep;
         c.Pen.Color = l.ColorBorder();
         c.Rectangle(b);
@@ -464,13 +477,13 @@ void TCustomROrovi::DrawCrossHairs(TCanvas& c) {
     c.Pen.Style = ch.LineType();
     c.Pen.Mode = TPenMode::pmCopy;
     c.Brush.Color = FChartColor;
-    const int h = ch.LineWid() / 2;
-    const bool inY = FMarginTop + h < y && y < H - FMarginBottom - sw - h;
-    const bool inX = FMarginLeft + h < x && x < W - FMarginRight - sw - h;
-    if ((m == TCrossHMode::chHoriz || m == TCrossHMode::chBoth) && inY)
-      c.MoveTo(FMarginLeft + h + 1, y), c.LineTo(W - FMarginRight - sw - h, y);
-    if ((m == TCrossHMode::chVert || m == TCrossHMode::chBoth) && inX)
-      c.MoveTo(x, FMarginTop + h + 1), c.LineTo(x, H - FMarginBottom - sw - h);
+    const long long h = ch.LineWid() / 2;
+    const int top = SatPixel(FMarginTop + h + 1), bottom = SatPixel(0LL + H - FMarginBottom - sw - h);
+    const int left = SatPixel(FMarginLeft + h + 1), right = SatPixel(0LL + W - FMarginRight - sw - h);
+    const bool inY = top <= y && y < bottom;
+    const bool inX = left <= x && x < right;
+    if ((m == TCrossHMode::chHoriz || m == TCrossHMode::chBoth) && inY) c.MoveTo(left, y), c.LineTo(right, y);
+    if ((m == TCrossHMode::chVert || m == TCrossHMode::chBoth) && inX) c.MoveTo(x, top), c.LineTo(x, bottom);
     if (m == TCrossHMode::chCrossBox && inX && inY) {
       c.MoveTo(x - 13, y), c.LineTo(x + 14, y);
       c.MoveTo(x, y - 13), c.LineTo(x, y + 14);
@@ -498,7 +511,7 @@ void TCustomROrovi::DrawMouseTrace(TCanvas& c) {
   auto pixel = [this](const TMouseTracePoint& p) {
     int x, y;
     WorldToPixel(FDataLayer, p.X, p.Y, x, y);
-    return TPoint{std::clamp(x, -AreaClamp, AreaClamp) - FMarginLeft, std::clamp(y, -AreaClamp, AreaClamp) - FMarginTop};
+    return TPoint{AreaOffset(x, FMarginLeft), AreaOffset(y, FMarginTop)};
   };
   for (std::size_t i = 1; i < FMouseTrace.size(); ++i) {
     const TMouseTracePoint &a = FMouseTrace[i - 1], &b = FMouseTrace[i];

@@ -21,12 +21,16 @@ double OtherEnd(double v) {
 
 }  // namespace
 
-bool DragRange(TMouseActMode Action, bool Vertical, bool Logarithmic, const TDragGeometry& G, int x, int y,
-               int x0, int y0, double Low, double High, double Low0, double High0, double& NewLow,
+bool DragRange(TMouseActMode Action, bool Vertical, bool Logarithmic, const TDragGeometry& G, int X, int Y,
+               int X0, int Y0, double Low, double High, double Low0, double High0, double& NewLow,
                double& NewHigh) {
   using ld = long double;
-  const ld H = G.Width - G.MarginLeft - G.MarginRight;
-  const ld Gv = G.Height - G.MarginTop - G.MarginBottom;
+  // Pixels in extended precision: positions and margins anywhere in the int range cannot overflow.
+  const ld x = X, y = Y, x0 = X0, y0 = Y0;
+  const ld Width = G.Width, Height = G.Height, ML = G.MarginLeft, MR = G.MarginRight, MT = G.MarginTop,
+           MB = G.MarginBottom;
+  const ld H = Width - ML - MR;
+  const ld Gv = Height - MT - MB;
   const ld K = static_cast<ld>(High0) - Low0;
   ld lo = Low0, hi = High0;
   switch (Action) {
@@ -52,24 +56,24 @@ bool DragRange(TMouseActMode Action, bool Vertical, bool Logarithmic, const TDra
     case TMouseActMode::maZoom: {
       const ld gm = std::sqrt(static_cast<ld>(Low0) * High0), j = High0 / gm;
       if (!Vertical) {
-        if (x0 < G.MarginLeft + H / 2)  // grabbed in the left half: the high end stays
+        if (x0 < ML + H / 2)  // grabbed in the left half: the high end stays
           lo = Logarithmic ? gm / std::pow(j, (x - x0) / H + 1)
-                           : High0 - K * (G.Width - x0 - G.MarginRight) / (G.Width - x - G.MarginRight);
+                           : High0 - K * (Width - x0 - MR) / (Width - x - MR);
         else
           hi = Logarithmic ? gm * std::pow(j, (x0 - x) / H + 1)
-                           : Low0 + K * (x0 - G.MarginLeft) / (x - G.MarginLeft);
+                           : Low0 + K * (x0 - ML) / (x - ML);
       } else {
-        if (y0 > G.MarginTop + Gv / 2)  // grabbed in the lower half: the high end stays
+        if (y0 > MT + Gv / 2)  // grabbed in the lower half: the high end stays
           lo = Logarithmic ? gm / std::pow(j, (y0 - y) / Gv + 1)
-                           : High0 - K * (y0 - G.MarginTop) / (y - G.MarginTop);
+                           : High0 - K * (y0 - MT) / (y - MT);
         else
           hi = Logarithmic ? gm * std::pow(j, (y - y0) / Gv + 1)
-                           : Low0 + K * (G.Height - y0 - G.MarginBottom) / (G.Height - y - G.MarginBottom);
+                           : Low0 + K * (Height - y0 - MB) / (Height - y - MB);
       }
       break;
     }
     case TMouseActMode::maZoomDrag: {
-      const ld t = Vertical ? static_cast<ld>(y - y0) / G.Height : static_cast<ld>(x0 - x) / G.Width;
+      const ld t = Vertical ? (y - y0) / Height : (x0 - x) / Width;
       if (Logarithmic) {
         const ld gm = std::sqrt(static_cast<ld>(Low0) * High0), g = std::pow(High0 / gm, 1 + t);
         lo = gm / g;
@@ -323,7 +327,8 @@ void TScale::UpdateMapping() {
   const long double lo = FAxis.RangeLow, hi = FAxis.RangeHigh;
   if (FLoading || lo == hi) return;
   const bool vertical = Vertical();
-  const int L = vertical ? Height() - FMarginTop - FMarginBottom - 1 : Width() - FMarginLeft - FMarginRight - 1;
+  const int L = SatPixel(vertical ? 0LL + Height() - FMarginTop - FMarginBottom - 1
+                                  : 0LL + Width() - FMarginLeft - FMarginRight - 1);
   if (L <= 0) {
     FFactor = 0;
     FOffset = (vertical ? Height() : Width()) / 2;
@@ -393,8 +398,8 @@ void TScale::CreateWnd() { FPaintSuppressed = false; }
 void TScale::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (!Shift.Has(ssLeft)) return;
-  const bool inside = Vertical() ? 0 < X && X < Width() && FMarginTop < Y && Y < Height() - FMarginBottom
-                                 : FMarginLeft < X && X < Width() - FMarginRight && 0 < Y && Y < Height();
+  const bool inside = Vertical() ? 0 < X && X < Width() && FMarginTop < Y && Y < 0LL + Height() - FMarginBottom
+                                 : FMarginLeft < X && X < 0LL + Width() - FMarginRight && 0 < Y && Y < Height();
   if (!inside) return;
   if (!FDragging) {
     FDragging = true;

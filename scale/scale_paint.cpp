@@ -28,10 +28,10 @@ TAxisDesc TScale::AxisDesc() const {
 
 int TScale::AxisLine() const {
   switch (FScaleType) {
-    case TScaleType::sctXB: return Height() - FMarginBottom - 1;
-    case TScaleType::sctXT: return FMarginTop;
-    case TScaleType::sctYL: return FMarginLeft;
-    default: return Width() - FMarginRight - 1;
+    case TScaleType::sctXB: return SatPixel(0LL + Height() - FMarginBottom - 1);
+    case TScaleType::sctXT: return SatPixel(FMarginTop);
+    case TScaleType::sctYL: return SatPixel(FMarginLeft);
+    default: return SatPixel(0LL + Width() - FMarginRight - 1);
   }
 }
 
@@ -69,17 +69,17 @@ void TScale::Paint() {
 
 void TScale::DrawBaseLine(TCanvas& c, int ox, int oy) const {
   c.Pen.Color = FColorScale;
-  const int right = Width() - FMarginRight - 1, bottom = Height() - FMarginBottom - 1;
+  const int right = SatPixel(0LL + Width() - FMarginRight - 1), bottom = SatPixel(0LL + Height() - FMarginBottom - 1);
   switch (FScaleType) {
     case TScaleType::sctXB:
     case TScaleType::sctXT: {
-      const int y = oy + (FScaleType == TScaleType::sctXB ? bottom : FMarginTop);
+      const int y = SatPixel(0LL + oy + (FScaleType == TScaleType::sctXB ? bottom : FMarginTop));
       c.MoveTo(FMarginLeft, y);
       c.LineTo(right, y);
       break;
     }
     default: {
-      const int x = ox + (FScaleType == TScaleType::sctYL ? FMarginLeft : right);
+      const int x = SatPixel(0LL + ox + (FScaleType == TScaleType::sctYL ? FMarginLeft : right));
       c.MoveTo(x, FMarginTop);
       c.LineTo(x, bottom);
       break;
@@ -166,25 +166,26 @@ void TScale::DrawMessage(TCanvas& c, int A, const std::vector<std::string>& Line
 
 void TScale::DrawCaption(TCanvas& c, int A) {
   const int w = c.TextWidth(FCaption);
-  int x, y;
+  // In 64 bits: positions and margins may lie anywhere in the int range.
+  long long x, y;
   if (Vertical()) {
-    x = A + FCaptionPosX;
+    x = 0LL + A + FCaptionPosX;
     y = FCaptionPosY + (FCaptionAnchor == TScaleUnitAnchor::uaSclTopLft ? FMarginTop
                         : FCaptionAnchor == TScaleUnitAnchor::uaSclCenter
-                            ? FMarginTop + (Height() - FMarginTop - FMarginBottom) / 2
-                            : Height() - FMarginBottom);
+                            ? FMarginTop + (0LL + Height() - FMarginTop - FMarginBottom) / 2
+                            : 0LL + Height() - FMarginBottom);
   } else {
-    y = A + FCaptionPosY;
+    y = 0LL + A + FCaptionPosY;
     x = FCaptionPosX + (FCaptionAnchor == TScaleUnitAnchor::uaSclTopLft ? FMarginLeft
                         : FCaptionAnchor == TScaleUnitAnchor::uaSclCenter
-                            ? FMarginLeft + (Width() - FMarginLeft - FMarginRight) / 2
-                            : Width() - FMarginRight);
+                            ? FMarginLeft + (0LL + Width() - FMarginLeft - FMarginRight) / 2
+                            : 0LL + Width() - FMarginRight);
   }
   if (FCaptionAlignment == TAlignment::taRightJustify)
     x -= w;
   else if (FCaptionAlignment == TAlignment::taCenter)
     x -= w / 2;
-  c.TextOut(x, y, FCaption);
+  c.TextOut(SatPixel(x), SatPixel(y), FCaption);
 }
 
 }  // namespace zyl

@@ -109,8 +109,10 @@ int TContourPlot::PivotResolution() const { return 5 * std::max(FNumPivotsX, FNu
 
 void TContourPlot::SetPivotResolution(int r) {
   r = std::clamp(r, 10, 5000);
-  const double w = Width() - MarginLeft() - MarginRight();
-  const double h = Height() - MarginTop() - MarginBottom();
+  // A side without positive size counts as one pixel: the ratio of the sides then stays within
+  // 0..1 for the shorter one, and both counts come out usable whatever the margins.
+  const double w = std::max(0.0 + Width() - MarginLeft() - MarginRight(), 1.0);
+  const double h = std::max(0.0 + Height() - MarginTop() - MarginBottom(), 1.0);
   const double fifth = r / 5.0;
   int nx, ny;
   if (w < h) {
@@ -120,7 +122,6 @@ void TContourPlot::SetPivotResolution(int r) {
     nx = r / 5 + 1;
     ny = Round(fifth * h / w) + 1;
   }
-  // A plot area without size gives no usable ratio (0, negative or NaN): at least 2 each.
   FNumPivotsX = std::max(nx, MinPivots);
   FNumPivotsY = std::max(ny, MinPivots);
   RebuildGrids();
@@ -144,7 +145,7 @@ bool TContourPlot::EstimationPass(double XLow, double YLow, double XHigh, double
       const double y = contour::PivotCoord(YLow, YHigh, j, ny);
       double z = 0.0;
       std::uint8_t mask = FMask->ColumnData(i)[j - 1];
-      if (estimate && Enabled()) {
+      if (estimate && FEnabled) {
         estimate(this, x, y, i, j, z, mask);
         if (grid != FGridSerial) return false;
       }
@@ -192,8 +193,8 @@ void TContourPlot::SetIsoDist(double v) {
 }
 
 void TContourPlot::SetEnabled(bool v) {
-  if (v == Enabled()) return;
-  TCustomROrovi::SetEnabled(v);
+  if (v == FEnabled) return;
+  FEnabled = v;
   Paint();
 }
 

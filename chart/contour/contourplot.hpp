@@ -80,7 +80,10 @@ public:
   void SetIsoHigh(double v);
   // Spacing of the iso levels of the dot modes (no dots unless > 0); stale, repaint.
   void SetIsoDist(double v);
-  // Whether the estimation pass asks OnEstimateZVal; a change repaints the old surface.
+  // Whether the estimation pass asks OnEstimateZVal (without, every z is 0.0); a change repaints
+  // the old surface and takes effect at the next estimation. The plot's own setting: the control
+  // keeps taking mouse and key input either way.
+  [[nodiscard]] bool Enabled() const { return FEnabled; }
   void SetEnabled(bool v) override;
 
   // Colours of the surface (1000 entries, the default gradient); a change repaints.
@@ -174,6 +177,7 @@ private:
   TColorScale* FColorScale = nullptr;
   std::weak_ptr<const void> FColorScaleLife;
 
+  bool FEnabled = true;
   bool FStale = true;
   std::array<double, 4> FEstimatedRange{};  // x low, x high, y low, y high of the last pass
   unsigned FStaleSerial = 0;   // counts every SetStale

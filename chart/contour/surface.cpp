@@ -87,8 +87,31 @@ struct TCell {
   double dX, dY;      // size
 };
 
-// Iso levels L(k) = Lo + (k - 1) * IsoDist, k = 1..Count. L is non-decreasing in k, so the
-// levels strictly between two values form one run of k, found by bisection.
+// The first k in [Lo, Hi] at which Pred holds, where Pred is false up to some k and true from
+// there on (at Hi it is taken as true without asking). The search starts at Guess and steps away
+// from it by doubling steps, then bisects: a guess d steps off costs O(log d) calls of Pred.
+template <class F>
+long long FirstTrue(long long Lo, long long Hi, long long Guess, F Pred) {
+  long long a, b, step = 1;  // Pred false at a (or a < Lo), true at b (or b = Hi)
+  b = std::clamp(Guess, Lo, Hi);
+  if (b == Hi || Pred(b)) {
+    for (a = b - 1; a >= Lo && Pred(a); step *= 2) b = a, a = b - step;
+    a = std::max(a, Lo - 1);
+  } else {
+    for (a = b, b = a + 1; b < Hi && !Pred(b); step *= 2) a = b, b = a + step;
+    b = std::min(b, Hi);
+  }
+  while (b - a > 1) {
+    const long long m = a + (b - a) / 2;
+    (Pred(m) ? b : a) = m;
+  }
+  return b;
+}
+
+// Iso levels L(k) = Lo + (k - 1) * IsoDist, k = 1..Count. Every step of that sum is monotonic, so
+// L never decreases with k and the levels strictly between two values are one run of k. Its ends
+// follow from the index ceil((z - Lo) / IsoDist) and are settled by FirstTrue where rounding puts
+// that estimate off.
 class TLevels {
 public:
   TLevels(double Lo, double Hi, double Dist) : FLo(Lo), FDist(Dist) {
@@ -98,22 +121,16 @@ public:
   [[nodiscard]] double Level(long long k) const { return FLo + static_cast<double>(k - 1) * FDist; }
   // First k with L(k) > Low and last k with L(k) < High (kFirst > kLast when none).
   void Between(double Low, double High, long long& kFirst, long long& kLast) const {
-    long long a = 1, b = static_cast<long long>(FCount) + 1;
-    while (a < b) {
-      const long long mid = a + (b - a) / 2;
-      if (Level(mid) > Low) b = mid; else a = mid + 1;
-    }
-    kFirst = a;
-    a = 0;
-    b = FCount;
-    while (a < b) {
-      const long long mid = b - (b - a) / 2;
-      if (Level(mid) < High) a = mid; else b = mid - 1;
-    }
-    kLast = a;
+    const long long n = FCount;
+    kFirst = FirstTrue(1, n + 1, Index(std::floor((Low - FLo) / FDist) + 2), [&](long long k) { return Level(k) > Low; });
+    kLast = FirstTrue(1, n + 1, Index(std::ceil((High - FLo) / FDist) + 1), [&](long long k) { return Level(k) >= High; }) - 1;
   }
 
 private:
+  // An estimated index, held within 1..Count + 1 (NaN gives 1).
+  [[nodiscard]] long long Index(double k) const {
+    return k >= 1 ? static_cast<long long>(std::min(k, static_cast<double>(FCount) + 1)) : 1;
+  }
   double FLo;
   double FDist;
   int FCount = 0;
@@ -289,42 +306,40 @@ public:
   // Dots where the iso levels cross N vertical and N + 1 horizontal scan lines of one cell.
   void Dots(const TCell& c) {
     if (FLevels.Empty()) return;
-    // The dots of a scan line lie within the cell: more than two levels per pixel of the cell's
-    // extent along the line are thinned evenly, so absurdly fine level spacings cannot stall
-    // the pass.
-    const long long rows = 2LL * std::abs(FM.ClipRow(c.Y0) - FM.ClipRow(c.Y0 + c.dY)) + 4;
-    const long long cols = 2LL * std::abs(FM.ClipColumn(c.X0) - FM.ClipColumn(c.X0 + c.dX)) + 4;
     for (int u = 0; u < FN; ++u) {
       const double zb = c.A + (c.D - c.A) / FN * u, zt = c.B + (c.C - c.B) / FN * u;
       const int col = FM.ClipColumn(c.X0 + c.dX / FN * u);
-      ScanLine(zb, zt, rows, [&](double L) {
+      ScanLine(zb, zt, [&](double L) {
         return std::pair{col, FM.ClipRow(c.Y0 + (L - zb) / (zt - zb) * c.dY)};
       });
     }
     for (int v = 0; v <= FN; ++v) {
       const double zl = c.A + (c.B - c.A) / FN * v, zr = c.D + (c.C - c.D) / FN * v;
       const int row = FM.ClipRow(c.Y0 + c.dY / FN * v);
-      ScanLine(zl, zr, cols, [&](double L) {
+      ScanLine(zl, zr, [&](double L) {
         return std::pair{FM.ClipColumn(c.X0 + (L - zl) / (zr - zl) * c.dX), row};
       });
     }
   }
 
 private:
-  // One dot per level strictly between z1 and z2 (at most about MaxDots), at Where(L).
+  // The dots of every level strictly between z1 and z2, at Where(L), in the order of k. Where is
+  // monotonic in L, so the levels that land on one pixel are a run of k and the last of them is
+  // what the pixel keeps: each pixel is written once, with that level, and the levels in between
+  // are stepped over by FirstTrue. The work follows the pixels drawn, not the number of levels.
   template <class F>
-  void ScanLine(double z1, double z2, long long MaxDots, F Where) {
+  void ScanLine(double z1, double z2, F Where) {
     if (std::isnan(z1) || std::isnan(z2) || z1 == z2) return;
     long long k1 = 0, k2 = 0;
     FLevels.Between(std::min(z1, z2), std::max(z1, z2), k1, k2);
-    if (k1 > k2) return;
-    const long long stride = (k2 - k1) / MaxDots + 1;
     const bool mono = FStyle.Mode == TContourPlotMode::cpmMonoDots;
-    for (long long k = k1; k <= k2; k += stride) {
-      const double L = FLevels.Level(k);
-      const auto [col, row] = Where(L);
-      FB.ScanLine(row)[col] =
+    for (long long k = k1; k <= k2;) {
+      const std::pair<int, int> at = Where(FLevels.Level(k));
+      const long long next = FirstTrue(k + 1, k2 + 1, k + 1, [&](long long m) { return Where(FLevels.Level(m)) != at; });
+      const double L = FLevels.Level(next - 1);
+      FB.ScanLine(at.second)[at.first] =
           mono ? FPal[1] : FPal[LevelColorIndex(L, FStyle.IsoLow, FStyle.IsoHigh, FPal.Size())];
+      k = next;
     }
   }
 

@@ -271,6 +271,15 @@ std::vector<TCase> Cases() {
                                    : y > 0.4 ? std::numeric_limits<double>::infinity() : x;
                  }});
   }
+  // Levels far denser than the pixels of a scan line: every dot still lands where the level loop
+  // puts it, the last level on a pixel showing.
+  TPlotGeometry wide;
+  wide.W = 314;
+  wide.H = 241;
+  wide.XLow = wide.YLow = -5.2;
+  wide.XHigh = wide.YHigh = 5.2;
+  for (M m : {M::cpmDots, M::cpmMonoDots})
+    c.push_back({"dense levels", m, [](double x, double y) { return x / 5.2 + y / 50; }, -1, 1, 0.001, 42, 46, {}, wide});
   return c;
 }
 

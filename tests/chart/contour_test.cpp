@@ -92,6 +92,16 @@ TEST_F(PlotFixture, ResolutionWithoutPlotAreaStillGivesUsableCounts) {
   }
 }
 
+TEST_F(PlotFixture, ResolutionOnAPlotAreaTurnedInsideOutGivesUsableCounts) {
+  plot->SetMarginLeft(418);
+  plot->SetMarginTop(400);  // plot area -21 x -135: each side counts as one pixel
+  for (int r : {10, 205, 5000}) {
+    plot->SetPivotResolution(r);
+    EXPECT_EQ(plot->NumPivotsX(), r / 5 + 1);
+    EXPECT_EQ(plot->NumPivotsY(), r / 5 + 1);
+  }
+}
+
 TEST_F(PlotFixture, ProgressReportsEveryColumnOrEverySecond) {
   plot->SetNumPivotsY(30);
   Reset();
@@ -176,6 +186,39 @@ TEST_F(PlotFixture, EnabledTakesEffectAtTheNextEstimation) {
   plot->SetEnabled(true);
   plot->Recalculate();
   EXPECT_DOUBLE_EQ(plot->ZGrid().Entry(1, 1), -10.4);
+}
+
+// The plot's Enabled only switches the estimation off: the control still takes the mouse.
+TEST_F(PlotFixture, EstimationSwitchedOffStillTakesTheMouse) {
+  plot->SetEnabled(false);
+  EXPECT_FALSE(plot->Enabled());
+  EXPECT_TRUE(static_cast<const TCustomControl&>(*plot).Enabled());
+  plot->SetMouseAction(TMouseActMode::maPan);
+  TShiftState left;
+  left.Include(ssLeft);
+  plot->DispatchMouseDown(mbLeft, left, 200, 150);
+  plot->DispatchMouseMove(left, 200, 150);
+  plot->DispatchMouseMove(left, 250, 150);
+  plot->DispatchMouseUp(mbLeft, {}, 250, 150);
+  EXPECT_LT(plot->ScaleX().RangeHigh(), 5.2);  // dragged to the right: the range moved left
+}
+
+TEST_F(PlotFixture, CrosshairDragShowsTheStoredRendering) {
+  plot->CrossHair().SetMode(TCrossHMode::chVert);
+  plot->CrossHair().SetPosX(0);  // control column 224
+  plot->SetMouseAction(TMouseActMode::maDragCrossH);
+  Reset();
+  TShiftState left;
+  left.Include(ssLeft);
+  plot->DispatchMouseDown(mbLeft, left, 224, 150);
+  for (int x : {224, 240, 256, 272, 288}) plot->DispatchMouseMove(left, x, 150);
+  plot->DispatchMouseUp(mbLeft, {}, 288, 150);
+  EXPECT_EQ(estimates, 0);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(rendered, 4);  // each move after the first showed the plot again
+  double x = 0, y = 0;
+  plot->PixelToWorld(1, 288, 150, x, y);
+  EXPECT_DOUBLE_EQ(plot->CrossHair().PosX(), x);
 }
 
 TEST_F(PlotFixture, HandlerExceptionEndsThePassAndLeavesItStale) {

@@ -823,8 +823,9 @@ TEST(ChartAutoRange, ExtentOfEveryKind) {
       {"double arrow", ikDoubleArrow, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
       {"text offset", ikTextOffset, cmWorld, 3, 4, 50, 60, 0, 3, 4, 3, 4},
       {"pixel box", ikPixelBox, cmWorld, 3, 4, 0, 0, 0, 3, 4, 3, 4},
-      {"error bar, horizontal", ikErrorBar, cmWorld, 5, 5, 1, 2, 1, 4, 5, 6, 5},
-      {"error bar, vertical", ikErrorBar, cmWorld, 5, 5, 1, 2, 0, 5, 3, 5, 7},
+      // As drawn: from X1 - |X2| to X1 + |Y2| (on y when vertical).
+      {"error bar, horizontal", ikErrorBar, cmWorld, 5, 5, 1, 3, 1, 4, 5, 8, 5},
+      {"error bar, vertical", ikErrorBar, cmWorld, 5, 5, -1, 3, 0, 5, 4, 5, 8},
       {"offset line", ikOffsetLine, cmWorld, 1, 2, 3, 5, 0, 1, 2, 3, 5},
       {"vector", ikVector, cmWorld, 3, 4, 50, 60, 0, 3, 4, 3, 4},
       {"vertical line", ikVertLine, cmWorld, 3, 7, 0, 0, 0, 3, 0, 3, 0},
