@@ -985,7 +985,9 @@ protected:
   double FPanGridDx = 1.0, FPanGridDy = 1.0, FPanGridOffsX = 0.0, FPanGridOffsY = 0.0;
 
 private:
-  // Appends to the current list; a data append propagates to the sharing group.
+  // A record of Kind with the current attributes (layer, class, pen, tag).
+  [[nodiscard]] TrcChartItem ItemModel(std::uint8_t Kind) const;
+  // Appends ItemModel(Kind) to the current list; a data append propagates to the sharing group.
   TrcChartItem& NewItem(std::uint8_t Kind);
   // The bulk calls: Points continue the last item of the current list when Continue or when it is
   // a bulk item of Kind with the current attributes (a line then starts afresh unless Continue);

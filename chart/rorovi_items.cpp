@@ -51,10 +51,8 @@ void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
   List.Capacity = capacity;
 }
 
-TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
-  TRcItemContainer& list = CurrentList();
-  Grow(list, 1);
-  TrcChartItem& it = list.Items.emplace_back();
+TrcChartItem TCustomROrovi::ItemModel(std::uint8_t Kind) const {
+  TrcChartItem it;
   it.ItemKind = Kind;
   it.Layer = FDataLayer;
   it.Class = FClassDefault;
@@ -62,6 +60,13 @@ TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
   it.PenStyle = FPenStyle;
   it.ItemTag = FItemTag;
   it.LineWidthOrText = FLineWidth;
+  return it;
+}
+
+TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
+  TRcItemContainer& list = CurrentList();
+  Grow(list, 1);
+  TrcChartItem& it = list.Items.emplace_back(ItemModel(Kind));
   if (&list == FData.get()) ++list.KindCount[Kind];
   return it;
 }
@@ -106,14 +111,7 @@ void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<
   if (n == 0) return;
   if (n > MaxPoints) throw std::bad_alloc();
   TRcItemContainer& list = CurrentList();
-  TrcChartItem model;  // the record a new item gets, as NewItem fills it
-  model.ItemKind = Kind;
-  model.Layer = FDataLayer;
-  model.Class = FClassDefault;
-  model.LineColor = FDataColor;
-  model.PenStyle = FPenStyle;
-  model.ItemTag = FItemTag;
-  model.LineWidthOrText = FLineWidth;
+  TrcChartItem model = ItemModel(Kind);
   model.BrushColor = Kind == ikPolyline ? FFillColor : 0;
   model.MarkType = MarkType;
   if (!list.Items.empty() && list.ColumnsOf(list.Items.back()) != nullptr) {
@@ -150,8 +148,7 @@ void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<
   list.Columns.reserve(list.Columns.size() + 1);
   Grow(list, 1);
   TrcChartItem& it = NewItem(Kind);
-  it.BrushColor = model.BrushColor;
-  it.MarkType = MarkType;
+  it = model;
   it.Param2 = static_cast<std::int32_t>(list.Columns.size());
   list.Columns.push_back(std::move(col));
 }

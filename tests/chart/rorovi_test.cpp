@@ -1428,8 +1428,8 @@ TEST(ChartPaint, DrawToRunsNearPixelBoundariesMatchRenderItem) {
 }
 
 // A chart that paints between appends and after emptying its list shows what RenderItem draws
-// for the final items: the packed copy of long draw-to runs follows the list. Every fifth point
-// lies around the pixel where clamping to +-30000 begins.
+// for the final items, long runs of draw-tos included. Every fifth point lies around the pixel
+// where clamping to +-30000 begins.
 TEST(ChartPaint, LongLinesRepaintAfterAppendsAndClears) {
   TTestHost host;
   // Draw-tos from a seed, then a mark if asked (it ends the run).
@@ -1457,7 +1457,7 @@ TEST(ChartPaint, LongLinesRepaintAfterAppendsAndClears) {
   TROrovi a(nullptr, &host);
   a.SetRange(1, 0, 0, 100, 100);
   a.SuppressPaint(false);
-  add(a, {1, 20, false});  // too short to be packed, until the next part continues it
+  add(a, {1, 20, false});  // a run the next part continues
   a.Paint();
   add(a, {2, 150, true});
   a.Paint();
