@@ -598,7 +598,7 @@ public:
   [[nodiscard]] TBulkPoints AnnotPoints(int i) const { return ListPoints(FAnnot, i); }
   [[nodiscard]] const TRcItemContainer& DataList() const { return *FData; }
   [[nodiscard]] const TRcItemContainer& AnnotList() const { return FAnnot; }
-  // Items of kind k (0..24) in the data list; 0 outside.
+  // Items of kind k (0..26) in the data list; 0 outside.
   [[nodiscard]] int KindCount(int k) const;
 
   [[nodiscard]] int AllocSize() const { return FAllocSize; }
