@@ -1,14 +1,17 @@
 // Chart costs: the demonstration's "Training Data" chart from SuppressPaint(false) to a finished
-// screen bitmap (target: under 100 us); 10^6 draw-to items of a random walk painted on that chart
-// and the memory floor of reading that many items; 10^6 marks painted, with and without
-// duplicate-mark thinning; appending 10^6 marks (counting the allocations).
+// screen bitmap (target: under 100 us); a random walk of 10^6 points on that chart, drawn first
+// from the arrays (AddPolyline, AutoRange, paint) and repainted, and the memory floor of reading
+// that many item records; 10^6 marks painted, with and without duplicate-mark thinning;
+// appending 10^6 marks (counting the allocations); streaming points onto a line.
 // bench/compare_matplotlib.py draws the same pictures with matplotlib's Agg.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "chart/rorovi.hpp"
@@ -101,6 +104,17 @@ struct TWalkChart {
   }
 };
 
+// The first picture of a walk: AddPolyline, AutoRange and the paint, from the caller's arrays.
+void BM_FirstDrawFromArrays(benchmark::State& state) {
+  TWalkChart w(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    w.SetWalk();
+    w.c.SuppressPaint(false);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FirstDrawFromArrays)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_RandomWalkPaint(benchmark::State& state) {
   TWalkChart w(static_cast<std::size_t>(state.range(0)));
   w.SetWalk();
@@ -110,7 +124,7 @@ void BM_RandomWalkPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomWalkPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The first paint after the walk was added, which also packs its points for later repaints.
+// The first paint after the walk was added.
 void BM_RandomWalkFirstPaint(benchmark::State& state) {
   TWalkChart w(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
@@ -200,5 +214,28 @@ void BM_AddMarks(benchmark::State& state) {
   state.counters["allocs"] = static_cast<double>(allocs);
 }
 BENCHMARK(BM_AddMarks)->Args({0, 1000000})->Args({1, 1000000})->Args({0, 1000})->Unit(benchmark::kMillisecond);
+
+// Streaming: 10^6 points appended to one line in calls of state.range(0) points, then one paint;
+// "allocs" is the number of allocations per run.
+void BM_StreamPoints(benchmark::State& state) {
+  TWalkChart w(1000000);
+  const auto block = static_cast<std::size_t>(state.range(0));
+  long long allocs = 0;
+  for (auto _ : state) {
+    w.c.SuppressPaint(true);
+    w.c.ClearItems();
+    w.c.SetRange(1, 0, -2000, 1e6, 2000);
+    const long long before = Allocations.load();
+    for (std::size_t i = 0; i < w.x.size(); i += block) {
+      const std::size_t m = std::min(block, w.x.size() - i);
+      w.c.AppendPoints(std::span(w.x).subspan(i, m), std::span(w.y).subspan(i, m));
+    }
+    allocs = Allocations.load() - before;
+    w.c.SuppressPaint(false);
+  }
+  state.counters["allocs"] = static_cast<double>(allocs);
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_StreamPoints)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,9 @@
 // of fixed-size items (marks, lines, rectangles, texts, ...) in world coordinates of one of 16
 // axis layers or in pixels: the data list, which range fitting looks at, and the annotation list,
 // which is drawn with the data but never moves a range. Several charts may show one data list.
+// Large data goes into bulk items (AddPolyline, AddMarks, AppendPoints): one item whose points
+// lie in two columns of its list. The chart picks no items with the mouse; a program that looks
+// for the item or point nearest to the pointer reads DataItem and DataPoints.
 //
 // Geometry: the chart area is the rectangle inside the four margins (and the shadow); every layer
 // maps its own x and y range onto it, linearly or logarithmically, and draws its axes through one
@@ -25,7 +28,8 @@
 // again after every handler call; when it was emptied, replaced or resized, the pass stops at once
 // and the paint starts again. A paint starts again at most 16 times in one call and then keeps the
 // picture of its last run, which a handler that changes the chart on every run leaves unfinished.
-// Items appended from a handler are drawn by the next paint (appending never repaints). Events are
+// Items appended from a handler, and points added to a bulk item, are drawn by the next paint
+// (appending never repaints). Events are
 // called through a copy of their handler, so a handler may replace or clear its own event.
 //
 // Sharing: every data list has one owner, the source of its sharing group (a chart that shares
@@ -84,7 +88,9 @@ inline constexpr std::uint8_t ikVector = 21;       // from world (X1, Y1) by (X2
 inline constexpr std::uint8_t ikVertLine = 22;     // vertical line at X1 over the chart area
 inline constexpr std::uint8_t ikHorizLine = 23;    // horizontal line at Y1 over the chart area
 inline constexpr std::uint8_t ikCross = 24;        // centre lines of a box around (X1, Y1)
-inline constexpr int NumItemKinds = 25;
+inline constexpr std::uint8_t ikPolyline = 25;     // bulk: lines through the points of column Param2
+inline constexpr std::uint8_t ikMarks = 26;        // bulk: mark MarkType at each point of column Param2
+inline constexpr int NumItemKinds = 27;
 
 // Coordinate modes (TrcChartItem::CoordMode).
 inline constexpr std::uint8_t cmWorld = 0;       // all points world
@@ -148,27 +154,18 @@ struct TLongTextArray {
   [[nodiscard]] const std::string& Text(int i) const;
 };
 
-// The long runs of draw-tos a list holds, as the renderer takes them in one go (consecutive, in
-// world coordinates, one layer, class, pen and brush), with their points copied side by side: a
-// repaint of a long line reads 16 bytes a point instead of whole items.
-struct TDrawToIndex {
-  static constexpr int MinRun = 32;  // shorter runs are read from the items
-  struct TRun {
-    std::int32_t First = 0, Count = 0;  // items First .. First + Count - 1
-    std::size_t At = 0;                 // their points from XY[2 * At] on
-  };
-  std::vector<TRun> Runs;  // in item order
-  std::vector<double> XY;  // x and y of each run's items in turn
-  int Covered = 0;         // items indexed so far
-  int Tail = 0;            // the first item of the run the last indexed item belongs to
-  // Indexes what was added since the last call.
-  void Update(const std::vector<TrcChartItem>& Items);
-  // Whether a is a draw-to in world coordinates and b continues the run it begins.
-  static bool Continues(const TrcChartItem& a, const TrcChartItem& b) {
-    return a.ItemKind == ikDrawTo && a.CoordMode == cmWorld && b.ItemKind == ikDrawTo && b.CoordMode == cmWorld &&
-           b.Layer == a.Layer && b.Class == a.Class && b.LineColor == a.LineColor && b.BrushColor == a.BrushColor &&
-           b.PenStyle == a.PenStyle && b.LineWidthOrText == a.LineWidthOrText;
-  }
+// The points of one bulk item, side by side in two columns (16 bytes a point). A line starts
+// afresh (moves to its point) at point 0 and at every index in Breaks, ascending.
+struct TPointColumns {
+  std::vector<double> X, Y;
+  std::vector<std::size_t> Breaks;
+  [[nodiscard]] std::size_t Count() const { return X.size(); }
+};
+
+// What a bulk item holds, as its list stores it: valid until the list changes next.
+struct TBulkPoints {
+  std::span<const double> X, Y;
+  std::span<const std::size_t> Breaks;  // as TPointColumns::Breaks
 };
 
 // Tells the states of item lists apart: every list, every copy and every emptying gets a value no
@@ -191,17 +188,24 @@ private:
 };
 
 // One item list: the items (Count = Items.size()), the capacity that grows in steps of AllocSize,
-// the counters per kind and the long texts. A data list may be shared by several charts.
-// Items never change once added: a list only grows, or is emptied together with its index (and
-// then gets a new Stamp).
+// the counters per kind, the long texts and the points of the bulk items. A data list may be
+// shared by several charts. Items never change once added, except that the last bulk item may
+// take more points: a list only grows, or is emptied (and then gets a new Stamp).
 struct TRcItemContainer {
   std::vector<TrcChartItem> Items;
   int Capacity = 0;
   std::array<int, NumItemKinds> KindCount{};
   TLongTextArray LongTexts;
-  mutable TDrawToIndex DrawTos;  // brought up to date by the renderer
+  std::vector<TPointColumns> Columns;  // bulk item points, Param2 of the item is the index
   TListStamp Stamp;
   [[nodiscard]] int Count() const { return static_cast<int>(Items.size()); }
+  // The columns of a bulk item of this list; nullptr for any other item.
+  [[nodiscard]] const TPointColumns* ColumnsOf(const TrcChartItem& Item) const {
+    const bool bulk = Item.ItemKind == ikPolyline || Item.ItemKind == ikMarks;
+    return bulk && Item.Param2 >= 0 && static_cast<std::size_t>(Item.Param2) < Columns.size()
+               ? &Columns[static_cast<std::size_t>(Item.Param2)]
+               : nullptr;
+  }
 };
 
 // ================================================================================================
@@ -521,11 +525,30 @@ public:
   void AddMark(std::uint8_t MarkType, double X, double Y);
   // The same in coordinate mode Mode (cmWorld, or any other mode for chart-area pixels).
   void AddMark(std::uint8_t MarkType, double X, double Y, std::uint8_t Mode);
-  // Marks at (X[i], Y[i]) for i < min of the two sizes, one allocation at most.
+  // Bulk items. AddMarks and AddPolyline keep the points (X[i], Y[i]), i < min of the two sizes,
+  // as one item that refers to two columns of its list (16 bytes a point) instead of one item a
+  // point. It is drawn where it stands in the list and exactly as the single items would be that
+  // the same call once made with the same attributes: AddMarks as one AddMark a point, AddPolyline
+  // as AddMoveTo the first point and AddDrawTo through the others (world coordinates). A call whose
+  // list ends with a bulk item of the same kind and attributes (and mark type) adds its points to
+  // that item: a line then moves to its first new point. An empty call adds nothing.
+  // A bulk item is one item wherever items are counted (DataCount, KindCount of ikPolyline or
+  // ikMarks, the capacity); DataItem returns its record: kind ikPolyline or ikMarks, the
+  // attributes, X1, Y1 its first and X2, Y2 its last point, Param1 the number of points (at most
+  // 2147483647) and Param2 the column it refers to; DataPoints gives the points themselves.
+  // AutoRange and LayerExtent take in every finite point. OnBeforeRenderOroviItem is raised once a
+  // point, with the single item that point would have been (kind ikMoveTo, ikDrawTo or ikMark) and
+  // the bulk item's Index; the handler may change that copy, and only it.
   void AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y);
-  // A move-to the first point and draw-tos through the others (world coordinates).
   void AddPolyline(std::span<const double> X, std::span<const double> Y);
+  // The same, taking over the two arrays instead of copying them (when they start a new item).
+  void AddPolyline(std::vector<double>&& X, std::vector<double>&& Y);
+  // Streaming: adds the points to the last item of the current list when it is a bulk item (a
+  // line goes on from its last point, without a move), else starts a line as AddPolyline does.
+  // Amortised O(1) a point; never repaints.
+  void AppendPoints(std::span<const double> X, std::span<const double> Y);
   // Appends Item as it is (Layer clamped into 1..16, Class 255 taken as ClassDefault, kind counted).
+  // A bulk record keeps its kind but refers to no points (Param2 -1): it draws nothing.
   void AddItem(const TrcChartItem& Item);
   // One operation per kind. They take LineColor = DataColor, PenStyle, LineWidth, Class =
   // ClassDefault, Layer = DataLayer and BrushColor = FillColor; Mode is the coordinate mode.
@@ -570,9 +593,12 @@ public:
   // Item i (0-based) of a list; an empty record outside.
   [[nodiscard]] TrcChartItem DataItem(int i) const;
   [[nodiscard]] TrcChartItem AnnotItem(int i) const;
+  // The points of bulk item i of a list; empty spans for any other index.
+  [[nodiscard]] TBulkPoints DataPoints(int i) const { return ListPoints(*FData, i); }
+  [[nodiscard]] TBulkPoints AnnotPoints(int i) const { return ListPoints(FAnnot, i); }
   [[nodiscard]] const TRcItemContainer& DataList() const { return *FData; }
   [[nodiscard]] const TRcItemContainer& AnnotList() const { return FAnnot; }
-  // Items of kind k (0..24) in the data list; 0 outside.
+  // Items of kind k (0..26) in the data list; 0 outside.
   [[nodiscard]] int KindCount(int k) const;
 
   [[nodiscard]] int AllocSize() const { return FAllocSize; }
@@ -959,8 +985,16 @@ protected:
   double FPanGridDx = 1.0, FPanGridDy = 1.0, FPanGridOffsX = 0.0, FPanGridOffsY = 0.0;
 
 private:
-  // Appends to the current list; a data append propagates to the sharing group.
+  // A record of Kind with the current attributes (layer, class, pen, tag).
+  [[nodiscard]] TrcChartItem ItemModel(std::uint8_t Kind) const;
+  // Appends ItemModel(Kind) to the current list; a data append propagates to the sharing group.
   TrcChartItem& NewItem(std::uint8_t Kind);
+  // The bulk calls: Points continue the last item of the current list when Continue or when it is
+  // a bulk item of Kind with the current attributes (a line then starts afresh unless Continue);
+  // else they become a new item. Owned, when given, holds the points and is taken over.
+  void AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y,
+               bool Continue, TPointColumns* Owned = nullptr);
+  static TBulkPoints ListPoints(const TRcItemContainer& List, int i);
   TRcItemContainer& CurrentList() { return FAnnotationMode ? FAnnot : GroupData(true); }
   // The data list, to be changed: charts outside the group that still show its storage keep it, and
   // the group goes on with a copy (KeepItems) or with an empty list keeping the long texts.
@@ -1060,10 +1094,13 @@ private:
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
-  int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, std::size_t& Run,
-                const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
-  void DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t Stride, int Count,
+  int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const rorovi_detail::TAxisMap& MapX,
+                const rorovi_detail::TAxisMap& MapY);
+  void DrawToPoints(TCanvas& c, const double* X, const double* Y, std::ptrdiff_t Stride, int Count,
                     const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
+  // Draws bulk item Index of List as its single items; false when a handler changed the list.
+  bool RenderBulk(TCanvas& c, const TRcItemContainer& List, int Index, bool IsAnnotation, bool Mono,
+                  const TBeforeRenderCItemEvent& OnItem);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

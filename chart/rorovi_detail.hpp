@@ -120,18 +120,17 @@ struct TPointMap {
 
   static TVec Abs(TVec v) { return reinterpret_cast<TVec>(reinterpret_cast<TMask>(v) & 0x7FFFFFFFFFFFFFFFLL); }
 
-  // Out[2i], Out[2i + 1] := the item pixel of the point at XY[Stride * i], for i < Count; false
-  // (Out partly written) when any of them has to go the other way.
-  bool AreaPixels(const double* XY, std::ptrdiff_t Stride, int Count, int* Out) const {
+  // Out[2i], Out[2i + 1] := the item pixel of the point (X[Stride * i], Y[Stride * i]), for
+  // i < Count; false (Out partly written) when any of them has to go the other way.
+  bool AreaPixels(const double* X, const double* Y, std::ptrdiff_t Stride, int Count, int* Out) const {
     // Adding 1.5 * 2^52 rounds a double of magnitude below 2^51 half to even; the sum's low 32
     // bits are then that whole number.
     const TVec shift = TVec{} + 0x1.8p52;
     // Both tests of every point counted per lane (a true comparison is -1): combining them with
     // & instead makes the compiler take the lanes apart.
     TMask passed{};
-    for (int i = 0; i < Count; ++i, XY += Stride) {
-      TVec v;
-      std::memcpy(&v, XY, sizeof v);
+    for (int i = 0; i < Count; ++i, X += Stride, Y += Stride) {
+      const TVec v{*X, *Y};
       const TVec p = k * v, s = p + d, t = s + shift;
       passed -= Abs(s - (t - shift)) + (Abs(p) + absD) * 0x1p-50 < 0.5;
       passed -= Abs(s) < reach;

@@ -56,6 +56,13 @@ bool HasFill(std::uint8_t Kind) {
   }
 }
 
+// Whether a is a draw-to in world coordinates and b continues the run it begins: drawn in one go.
+bool Continues(const TrcChartItem& a, const TrcChartItem& b) {
+  return a.ItemKind == ikDrawTo && a.CoordMode == cmWorld && b.ItemKind == ikDrawTo && b.CoordMode == cmWorld &&
+         b.Layer == a.Layer && b.Class == a.Class && b.LineColor == a.LineColor && b.BrushColor == a.BrushColor &&
+         b.PenStyle == a.PenStyle && b.LineWidthOrText == a.LineWidthOrText;
+}
+
 // Two corners of a box that should both be covered: the larger x and y grow by one.
 void CoverCorners(TPoint& a, TPoint& b) {
   (a.X > b.X ? a.X : b.X) += 1;
@@ -519,8 +526,6 @@ bool TCustomROrovi::RenderList(TCanvas& c, bool IsAnnotation, bool Mono, int Pas
     mapX[l] = {FFactors[l].kx, FFactors[l].dx};
     mapY[l] = {FFactors[l].ky, FFactors[l].dy};
   }
-  if (plain) list->DrawTos.Update(list->Items);
-  std::size_t run = 0;
   const int n = list->Count();
   for (int i = 0; i < n; ++i) {
     const TrcChartItem& it = list->Items[static_cast<std::size_t>(i)];
@@ -536,12 +541,16 @@ bool TCustomROrovi::RenderList(TCanvas& c, bool IsAnnotation, bool Mono, int Pas
       if (text != (Pass == 2)) continue;
     }
     if (!visible[it.Class] || !LayerVisible(it.Layer)) continue;
+    if (it.ItemKind == ikPolyline || it.ItemKind == ikMarks) {
+      if (!RenderBulk(c, *list, i, IsAnnotation, Mono, onItem)) break;
+      continue;
+    }
     if (plain && it.CoordMode == cmWorld && it.LineWidthOrText == FRender.PenWidth && it.LineColor == FRender.PenColor &&
         it.PenStyle == FRender.PenStyle && linear[static_cast<std::size_t>(it.Layer - 1)]) {
       const std::size_t l = static_cast<std::size_t>(it.Layer - 1);
       const rorovi_detail::TAxisMap &fx = mapX[l], &fy = mapY[l];
       if (it.ItemKind == ikDrawTo && it.BrushColor == FRender.BrushColor) {
-        i = DrawToRun(c, *list, i, run, fx, fy);
+        i = DrawToRun(c, *list, i, fx, fy);
         continue;
       }
       if (it.ItemKind == ikMark) {
@@ -571,45 +580,119 @@ bool TCustomROrovi::RenderList(TCanvas& c, bool IsAnnotation, bool Mono, int Pas
   return false;
 }
 
-// Draw-tos from item First on that share its layer, class, pen and brush and world coordinates:
-// from the list's index where they belong to a long run (Run: the index's run to look at first,
-// moving on as the list is drawn), else from the items. Returns the last one taken.
-int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, std::size_t& Run,
-                             const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY) {
-  const std::vector<TDrawToIndex::TRun>& runs = List.DrawTos.Runs;
-  while (Run < runs.size() && runs[Run].First + runs[Run].Count <= First) ++Run;
-  if (Run < runs.size() && runs[Run].First <= First) {
-    const TDrawToIndex::TRun& r = runs[Run];
-    const int skip = First - r.First;
-    DrawToPoints(c, List.DrawTos.XY.data() + 2 * (r.At + static_cast<std::size_t>(skip)), 2, r.Count - skip, MapX, MapY);
-    return r.First + r.Count - 1;
-  }
+// Draw-tos from item First on that share its layer, class, pen and brush and world coordinates.
+// Returns the last one taken.
+int TCustomROrovi::DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const rorovi_detail::TAxisMap& MapX,
+                             const rorovi_detail::TAxisMap& MapY) {
   const TrcChartItem* const items = List.Items.data();
   const int n = List.Count();
   int last = First;
-  while (last + 1 < n && TDrawToIndex::Continues(items[First], items[last + 1])) ++last;
-  static_assert(offsetof(TrcChartItem, Y1) == sizeof(double) && sizeof(TrcChartItem) % sizeof(double) == 0);
-  DrawToPoints(c, &items[First].X1, sizeof(TrcChartItem) / sizeof(double), last - First + 1, MapX, MapY);
+  while (last + 1 < n && Continues(items[First], items[last + 1])) ++last;
+  constexpr std::ptrdiff_t stride = sizeof(TrcChartItem) / sizeof(double);
+  static_assert(sizeof(TrcChartItem) % sizeof(double) == 0);
+  DrawToPoints(c, &items[First].X1, &items[First].Y1, stride, last - First + 1, MapX, MapY);
   return last;
 }
 
-// Count points, x at XY[Stride * i] and y after it, appended to the polyline buffer. They are
-// mapped a block at a time, by pairs where the double route allows.
-void TCustomROrovi::DrawToPoints(TCanvas& c, const double* XY, std::ptrdiff_t Stride, int Count,
+// Count points, x at X[Stride * i] and y at Y[Stride * i], appended to the polyline buffer. They
+// are mapped a block at a time, by pairs where the double route allows.
+void TCustomROrovi::DrawToPoints(TCanvas& c, const double* X, const double* Y, std::ptrdiff_t Stride, int Count,
                                  const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY) {
   constexpr int Block = 64;
   const rorovi_detail::TPointMap map(MapX, MapY, FMarginLeft, FMarginTop);
   std::array<int, 2 * Block> pixel;  // x and y of each point of a block
   for (int done = 0; done < Count; done += Block) {
-    const double* const at = XY + Stride * done;
+    const double* const x = X + Stride * done;
+    const double* const y = Y + Stride * done;
     const int m = std::min(Block, Count - done);
-    if (!map.AreaPixels(at, Stride, m, pixel.data()))
+    if (!map.AreaPixels(x, y, Stride, m, pixel.data()))
       for (int i = 0; i < m; ++i) {
-        pixel[static_cast<std::size_t>(2 * i)] = AreaPixel(MapX.Pixel(at[Stride * i]), FMarginLeft);
-        pixel[static_cast<std::size_t>(2 * i + 1)] = AreaPixel(MapY.Pixel(at[Stride * i + 1]), FMarginTop);
+        pixel[static_cast<std::size_t>(2 * i)] = AreaPixel(MapX.Pixel(x[Stride * i]), FMarginLeft);
+        pixel[static_cast<std::size_t>(2 * i + 1)] = AreaPixel(MapY.Pixel(y[Stride * i]), FMarginTop);
       }
     PolyPoints(c, pixel.data(), m);
   }
+}
+
+// A bulk item's points drawn as the single items they stand for (ikMoveTo at each start of a line,
+// ikDrawTo, ikMark). The first item of a line, and its second, go through RenderItem, which sets
+// the renderer state as those items always did; the rest, whose state then matches, only map and
+// draw their points. With an item event every point goes through the event and RenderItem; the
+// columns are looked up again after each call (points added meanwhile wait for the next paint),
+// and the pass stops when the handler changed the list otherwise.
+bool TCustomROrovi::RenderBulk(TCanvas& c, const TRcItemContainer& List, int Index, bool IsAnnotation, bool Mono,
+                               const TBeforeRenderCItemEvent& OnItem) {
+  TrcChartItem single = List.Items[static_cast<std::size_t>(Index)];
+  const TPointColumns* const col = List.ColumnsOf(single);
+  if (col == nullptr) return true;
+  const std::size_t n = col->Count(), column = static_cast<std::size_t>(single.Param2);
+  const bool marks = single.ItemKind == ikMarks;
+  single.Param2 = 0;
+  // The end of the line that starts at point k (marks: all points).
+  auto lineEnd = [&, b = std::size_t{0}](std::size_t k) mutable {
+    if (marks) return n;
+    const std::vector<std::size_t>& breaks = List.Columns[column].Breaks;
+    while (b < breaks.size() && breaks[b] <= k) ++b;
+    return b < breaks.size() ? std::min(n, breaks[b]) : n;
+  };
+  auto item = [&](std::size_t k, std::uint8_t Kind) {
+    const TPointColumns& now = List.Columns[column];
+    TrcChartItem it = single;
+    it.ItemKind = Kind, it.X1 = now.X[k], it.Y1 = now.Y[k];
+    return it;
+  };
+  if (OnItem) {
+    const TRcItemContainer* const list = &List;
+    const std::uint64_t stamp = List.Stamp.Value();
+    for (std::size_t k = 0, end = 0; k < n; ++k) {
+      const bool start = k == end;
+      if (start) end = lineEnd(k);
+      TrcChartItem copy = item(k, marks ? ikMark : start ? ikMoveTo : ikDrawTo);
+      OnItem(this, copy, Index, IsAnnotation);
+      const TRcItemContainer& now = ShownList(IsAnnotation);
+      if (&now != list || now.Stamp.Value() != stamp) return false;
+      RenderItem(c, copy, List.LongTexts, Index, IsAnnotation, Mono);
+    }
+    return true;
+  }
+  const int layer = std::clamp(single.Layer, 1, NumLayers);
+  const auto l = static_cast<std::size_t>(layer - 1);
+  const bool linear = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
+  const rorovi_detail::TAxisMap mapX(FFactors[l].kx, FFactors[l].dx), mapY(FFactors[l].ky, FFactors[l].dy);
+  const double* const X = col->X.data();
+  const double* const Y = col->Y.data();
+  if (marks) {
+    // A mark outside the range sets no colour: the marks go through RenderItem up to the first
+    // one drawn.
+    std::size_t j = 0;
+    while (j < n) {
+      const bool drawn = InLayerRange(layer, X[j], Y[j]);
+      RenderItem(c, item(j++, ikMark), List.LongTexts, Index, IsAnnotation, Mono);
+      if (drawn) break;
+    }
+    for (; j < n; ++j) {
+      if (!InLayerRange(layer, X[j], Y[j])) continue;
+      ThinnedMark(c, static_cast<std::uint8_t>(single.MarkType),
+                  linear ? TPoint{AreaPixel(mapX.Pixel(X[j]), FMarginLeft), AreaPixel(mapY.Pixel(Y[j]), FMarginTop)}
+                         : ItemPoint(layer, X[j], Y[j], false, false));
+    }
+    return true;
+  }
+  for (std::size_t k = 0; k < n;) {
+    const std::size_t end = lineEnd(k);
+    RenderItem(c, item(k, ikMoveTo), List.LongTexts, Index, IsAnnotation, Mono);
+    std::size_t from = k + 1;
+    if (from < end) RenderItem(c, item(from++, ikDrawTo), List.LongTexts, Index, IsAnnotation, Mono);
+    if (linear) {
+      constexpr std::size_t Chunk = 1 << 20;
+      for (std::size_t j = from; j < end; j += Chunk)
+        DrawToPoints(c, X + j, Y + j, 1, static_cast<int>(std::min(Chunk, end - j)), mapX, mapY);
+    } else {
+      for (std::size_t j = from; j < end; ++j) PolyPoint(c, ItemPoint(layer, X[j], Y[j], false, false));
+    }
+    k = end;
+  }
+  return true;
 }
 
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp

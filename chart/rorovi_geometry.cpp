@@ -543,12 +543,36 @@ TItemAxes WorldAxes(const TrcChartItem& it) {
 
 }  // namespace
 
+namespace {
+
+// The finite ones of the coordinates taken into Box; a pass over each column without branches.
+void IncludePoints(TCustomROrovi::TLayerBox& Box, std::span<const double> X, std::span<const double> Y) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  auto extent = [](std::span<const double> v, double& lo, double& hi) {
+    double a = lo, b = hi;
+    for (const double x : v) {
+      const bool finite = std::fabs(x) < inf;  // false for infinities and not-a-number
+      a = std::min(a, finite ? x : a);
+      b = std::max(b, finite ? x : b);
+    }
+    lo = a, hi = b;
+  };
+  extent(X, Box.XLow, Box.XHigh);
+  extent(Y, Box.YLow, Box.YHigh);
+}
+
+}  // namespace
+
 std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() const {
   std::array<TLayerBox, NumLayers> boxes;
   for (const TrcChartItem& it : FData->Items) {
     if (it.Layer < 1 || it.Layer > NumLayers) continue;
     TLayerBox& b = boxes[Idx(it.Layer)];
     b.Any = true;
+    if (it.ItemKind == ikPolyline || it.ItemKind == ikMarks) {
+      if (const TPointColumns* col = FData->ColumnsOf(it)) IncludePoints(b, col->X, col->Y);
+      continue;
+    }
     // Non-finite coordinates are left out: they cannot be shown and would spoil the range.
     auto incX = [&](double x) {
       if (!std::isfinite(x)) return;

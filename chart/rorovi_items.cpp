@@ -51,38 +51,8 @@ void TCustomROrovi::Grow(TRcItemContainer& List, std::size_t Extra) {
   List.Capacity = capacity;
 }
 
-void TDrawToIndex::Update(const std::vector<TrcChartItem>& Items) {
-  const int n = static_cast<int>(Items.size());
-  if (Covered > n) *this = {};  // emptied without its index: start again
-  if (Covered == n) return;
-  // Room for every new item at once (room never touched costs no memory), given back at the end
-  // when most of it stayed unused: a long line's points are not copied again and again.
-  const std::size_t need = XY.size() + 2 * static_cast<std::size_t>(n - Covered + MinRun);
-  if (need > XY.capacity()) XY.reserve(std::max(need, 2 * XY.capacity()));
-  for (int i = Covered; i < n; ++i) {
-    const TrcChartItem& it = Items[static_cast<std::size_t>(i)];
-    if (i == 0 || !Continues(Items[static_cast<std::size_t>(Tail)], it)) {
-      Tail = i;
-      continue;
-    }
-    const int length = i - Tail + 1;
-    if (length == MinRun) {  // long enough now: the run so far joins the index
-      Runs.push_back({Tail, length - 1, XY.size() / 2});
-      for (int k = Tail; k < i; ++k) XY.insert(XY.end(), {Items[static_cast<std::size_t>(k)].X1, Items[static_cast<std::size_t>(k)].Y1});
-    }
-    if (length >= MinRun) {
-      XY.insert(XY.end(), {it.X1, it.Y1});
-      ++Runs.back().Count;
-    }
-  }
-  Covered = n;
-  if (XY.capacity() > 4 * XY.size() + 1024) XY.shrink_to_fit();
-}
-
-TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
-  TRcItemContainer& list = CurrentList();
-  Grow(list, 1);
-  TrcChartItem& it = list.Items.emplace_back();
+TrcChartItem TCustomROrovi::ItemModel(std::uint8_t Kind) const {
+  TrcChartItem it;
   it.ItemKind = Kind;
   it.Layer = FDataLayer;
   it.Class = FClassDefault;
@@ -90,6 +60,13 @@ TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
   it.PenStyle = FPenStyle;
   it.ItemTag = FItemTag;
   it.LineWidthOrText = FLineWidth;
+  return it;
+}
+
+TrcChartItem& TCustomROrovi::NewItem(std::uint8_t Kind) {
+  TRcItemContainer& list = CurrentList();
+  Grow(list, 1);
+  TrcChartItem& it = list.Items.emplace_back(ItemModel(Kind));
   if (&list == FData.get()) ++list.KindCount[Kind];
   return it;
 }
@@ -107,18 +84,73 @@ void TCustomROrovi::AddMark(std::uint8_t MarkType, double X, double Y, std::uint
 }
 
 void TCustomROrovi::AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y) {
-  const std::size_t n = std::min(X.size(), Y.size());
-  if (n == 0) return;
-  Grow(CurrentList(), n);
-  for (std::size_t i = 0; i < n; ++i) AddMark(MarkType, X[i], Y[i]);
+  AddBulk(ikMarks, MarkType, X, Y, false);
 }
 
 void TCustomROrovi::AddPolyline(std::span<const double> X, std::span<const double> Y) {
+  AddBulk(ikPolyline, 0, X, Y, false);
+}
+
+void TCustomROrovi::AddPolyline(std::vector<double>&& X, std::vector<double>&& Y) {
+  TPointColumns owned{std::move(X), std::move(Y), {}};
+  AddBulk(ikPolyline, 0, owned.X, owned.Y, false, &owned);
+}
+
+void TCustomROrovi::AppendPoints(std::span<const double> X, std::span<const double> Y) {
+  AddBulk(ikPolyline, 0, X, Y, true);
+}
+
+// A failure to allocate leaves the list as it was: the points are copied (or the columns
+// reserved) before anything is changed, and a column that could not take them all is cut back.
+void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<const double> X,
+                            std::span<const double> Y, bool Continue, TPointColumns* Owned) {
+  // Two columns of more points than this would not fit the address space of a 64-bit system
+  // (2^47 bytes): out of memory, before anything is asked for.
+  constexpr std::size_t MaxPoints = std::size_t{1} << 43;
   const std::size_t n = std::min(X.size(), Y.size());
   if (n == 0) return;
-  Grow(CurrentList(), n);
-  AddMoveTo(X[0], Y[0]);
-  for (std::size_t i = 1; i < n; ++i) AddDrawTo(X[i], Y[i]);
+  if (n > MaxPoints) throw std::bad_alloc();
+  TRcItemContainer& list = CurrentList();
+  TrcChartItem model = ItemModel(Kind);
+  model.BrushColor = Kind == ikPolyline ? FFillColor : 0;
+  model.MarkType = MarkType;
+  if (!list.Items.empty() && list.ColumnsOf(list.Items.back()) != nullptr) {
+    const TrcChartItem& last = list.Items.back();
+    const bool same = last.ItemKind == Kind && last.Layer == model.Layer && last.Class == model.Class &&
+                      last.LineColor == model.LineColor && last.PenStyle == model.PenStyle &&
+                      last.ItemTag == model.ItemTag && last.LineWidthOrText == model.LineWidthOrText &&
+                      last.BrushColor == model.BrushColor && last.MarkType == model.MarkType;
+    if (Continue || same) {
+      TPointColumns& col = list.Columns[static_cast<std::size_t>(last.Param2)];
+      const std::size_t old = col.Count();
+      if (n > MaxPoints - old) throw std::bad_alloc();
+      try {
+        col.X.insert(col.X.end(), X.begin(), X.begin() + static_cast<std::ptrdiff_t>(n));
+        col.Y.insert(col.Y.end(), Y.begin(), Y.begin() + static_cast<std::ptrdiff_t>(n));
+        if (last.ItemKind == ikPolyline && !Continue) col.Breaks.push_back(old);
+      } catch (...) {
+        col.X.resize(old);
+        col.Y.resize(old);
+        throw;
+      }
+      return;
+    }
+  }
+  TPointColumns col;
+  if (Owned != nullptr) {
+    col = std::move(*Owned);
+    col.X.resize(n);
+    col.Y.resize(n);
+  } else {
+    col.X.assign(X.begin(), X.begin() + static_cast<std::ptrdiff_t>(n));
+    col.Y.assign(Y.begin(), Y.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  list.Columns.reserve(list.Columns.size() + 1);
+  Grow(list, 1);
+  TrcChartItem& it = NewItem(Kind);
+  it = model;
+  it.Param2 = static_cast<std::int32_t>(list.Columns.size());
+  list.Columns.push_back(std::move(col));
 }
 
 void TCustomROrovi::AddItem(const TrcChartItem& Item) {
@@ -128,6 +160,7 @@ void TCustomROrovi::AddItem(const TrcChartItem& Item) {
   it.Layer = std::clamp(it.Layer, 1, NumLayers);
   if (it.Class == 255) it.Class = FClassDefault;
   if (it.ShortText.Length > MaxShortText) it.ShortText.Length = MaxShortText;
+  if (it.ItemKind == ikPolyline || it.ItemKind == ikMarks) it.Param2 = -1;  // the points are not copied
   if (&list == FData.get() && it.ItemKind < NumItemKinds) ++list.KindCount[it.ItemKind];
 }
 
@@ -337,7 +370,7 @@ void TCustomROrovi::ClearItems() {
   FData->Items.shrink_to_fit();
   FData->Capacity = 0;
   FData->KindCount.fill(0);
-  FData->DrawTos = {};
+  FData->Columns = {};
   // The long texts belong to the items that were just removed; kept, they would use up the table.
   FData->LongTexts = {};
   FMouseTrace.clear();
@@ -347,12 +380,32 @@ void TCustomROrovi::ClearAnnotations() {
   FAnnot = TRcItemContainer{};  // with a new stamp
 }
 
-TrcChartItem TCustomROrovi::DataItem(int i) const {
-  return i >= 0 && i < FData->Count() ? FData->Items[static_cast<std::size_t>(i)] : TrcChartItem{};
+namespace {
+
+// Item i of a list as the public reads give it: a bulk item with its first and last point and
+// its number of points.
+TrcChartItem ListItem(const TRcItemContainer& List, int i) {
+  if (i < 0 || i >= List.Count()) return {};
+  TrcChartItem it = List.Items[static_cast<std::size_t>(i)];
+  if (const TPointColumns* col = List.ColumnsOf(it); col != nullptr && col->Count() > 0) {
+    it.X1 = col->X.front(), it.Y1 = col->Y.front();
+    it.X2 = col->X.back(), it.Y2 = col->Y.back();
+    it.Param1 = static_cast<std::int32_t>(std::min<std::size_t>(col->Count(), INT32_MAX));
+  }
+  return it;
 }
 
-TrcChartItem TCustomROrovi::AnnotItem(int i) const {
-  return i >= 0 && i < FAnnot.Count() ? FAnnot.Items[static_cast<std::size_t>(i)] : TrcChartItem{};
+}  // namespace
+
+TrcChartItem TCustomROrovi::DataItem(int i) const { return ListItem(*FData, i); }
+
+TrcChartItem TCustomROrovi::AnnotItem(int i) const { return ListItem(FAnnot, i); }
+
+TBulkPoints TCustomROrovi::ListPoints(const TRcItemContainer& List, int i) {
+  if (i < 0 || i >= List.Count()) return {};
+  const TPointColumns* col = List.ColumnsOf(List.Items[static_cast<std::size_t>(i)]);
+  if (col == nullptr) return {};
+  return {col->X, col->Y, col->Breaks};
 }
 
 int TCustomROrovi::KindCount(int k) const {

@@ -322,6 +322,13 @@ TEST(ChartWrongResults, FailedGrowthLeavesTheListUnchanged) {
   EXPECT_EQ(c.DataCapacity(), 1000);
   c.AddMark(1, 3, 3);
   EXPECT_EQ(c.DataCapacity(), 1000);
+  // A bulk item that cannot take the points keeps those it had.
+  const std::vector<double> two = {1, 2};
+  c.AddMarks(1, two, two);
+  EXPECT_THROW(c.AddMarks(1, huge, huge), std::bad_alloc);
+  EXPECT_EQ(c.DataCount(), 5);
+  EXPECT_EQ(c.DataPoints(4).X.size(), 2u);
+  EXPECT_EQ(c.DataPoints(4).Y.size(), 2u);
 }
 
 TEST(ChartWrongResults, RenderToBitmapShowsThePictureOnTheControl) {

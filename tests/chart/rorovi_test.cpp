@@ -143,19 +143,6 @@ TEST(ChartItems, ClearItemsEmptiesDataAndTraceButKeepsAnnotations) {
   EXPECT_EQ(c.AnnotCount(), 1);
 }
 
-TEST(ChartItems, BulkAppendsMatchSingleAppends) {
-  TROrovi a, b;
-  const std::vector<double> x = {1, 2, 3, 4}, y = {5, 6, 7};
-  a.AddMarks(9, x, y);
-  a.AddPolyline(x, y);
-  for (int i = 0; i < 3; ++i) b.AddMark(9, x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]);
-  b.AddMoveTo(1, 5);
-  b.AddDrawTo(2, 6);
-  b.AddDrawTo(3, 7);
-  ASSERT_EQ(a.DataCount(), b.DataCount());
-  for (int i = 0; i < a.DataCount(); ++i) EXPECT_EQ(std::memcmp(&a.DataList().Items[static_cast<std::size_t>(i)], &b.DataList().Items[static_cast<std::size_t>(i)], sizeof(TrcChartItem)), 0);
-}
-
 TEST(ChartItems, SettersClampOrIgnore) {
   TROrovi c;
   c.SetMinDupMarkDist(0);
@@ -344,8 +331,7 @@ TEST(ChartSharing, ChartsLeavingOnDestructionCopyNoList) {
   auto src = std::make_unique<TROrovi>(nullptr, &host);
   auto a = std::make_unique<TROrovi>(nullptr, &host);
   TROrovi b(nullptr, &host);
-  std::vector<double> x(100000, 1.0);
-  src->AddMarks(1, x, x);  // about 10 MB of items
+  for (int i = 0; i < 100000; ++i) src->AddMark(1, 1.0, 1.0);  // about 10 MB of items
   a->SetUseDataOf(src.get());
   b.SetUseDataOf(src.get());
   const long long sharerGone = AllocatedDuring([&] { a.reset(); });
@@ -1442,8 +1428,8 @@ TEST(ChartPaint, DrawToRunsNearPixelBoundariesMatchRenderItem) {
 }
 
 // A chart that paints between appends and after emptying its list shows what RenderItem draws
-// for the final items: the packed copy of long draw-to runs follows the list. Every fifth point
-// lies around the pixel where clamping to +-30000 begins.
+// for the final items, long runs of draw-tos included. Every fifth point lies around the pixel
+// where clamping to +-30000 begins.
 TEST(ChartPaint, LongLinesRepaintAfterAppendsAndClears) {
   TTestHost host;
   // Draw-tos from a seed, then a mark if asked (it ends the run).
@@ -1471,7 +1457,7 @@ TEST(ChartPaint, LongLinesRepaintAfterAppendsAndClears) {
   TROrovi a(nullptr, &host);
   a.SetRange(1, 0, 0, 100, 100);
   a.SuppressPaint(false);
-  add(a, {1, 20, false});  // too short to be packed, until the next part continues it
+  add(a, {1, 20, false});  // a run the next part continues
   a.Paint();
   add(a, {2, 150, true});
   a.Paint();
