@@ -23,12 +23,6 @@ constexpr int TickMs = 20;           // one timer tick every 20 ms ...
 constexpr int SamplesPerTick = 5;    // ... brings 5 new samples (250 per second)
 constexpr double ShownSeconds = 10;  // the width of the scrolling view
 
-// Adds samples to the end of the streaming line. Each draw-to continues the line from its last
-// point; this is the one place that appends, so a faster bulk call can take its place.
-void AppendToStream(zyl::TROrovi& chart, std::span<const double> x, std::span<const double> y) {
-  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) chart.AddDrawTo(x[i], y[i]);
-}
-
 double Signal(double t) { return 0.8 * std::sin(3.0 * t) + 0.2 * std::sin(17.0 * t); }
 
 }  // namespace
@@ -45,9 +39,9 @@ int main(int argc, char** argv) {
   chart.SetCaption("Signal");
   chart.SetMouseAction(zyl::TMouseActMode::maPan);
   chart.SetMouseWheelZoom(true);
-  chart.SetAllocSize(100000);  // the item list grows in large steps
   chart.SetDataColor(zyl::clNavy);
-  chart.AddMoveTo(0.0, Signal(0.0));
+  const double t0 = 0.0, y0 = Signal(t0);
+  chart.AppendPoints({&t0, 1}, {&y0, 1});  // the streaming line: one bulk item, 16 bytes a point
   chart.SetRange(1, 0.0, -1.2, ShownSeconds, 1.2);
 
   // The contour plot asks for z at each point of its grid; panning or zooming asks again.
@@ -82,7 +76,7 @@ int main(int argc, char** argv) {
       y[i] = Signal(x[i]);
     }
     ++tick;
-    AppendToStream(chart, x, y);
+    chart.AppendPoints(x, y);  // continues the line; amortised O(1), no repaint by itself
     const double now = x[SamplesPerTick - 1];
     if (follow && now > ShownSeconds)  // scroll (not recorded in the history Backspace walks)
       chart.SetJoinedRange(1, false, false, now - ShownSeconds, -1.2, now, 1.2);

@@ -7,6 +7,7 @@
 // the ends of their types, bounds, the events themselves, and drive the mouse. Every run ends
 // without a crash, a hang or a write outside the bitmaps (the sanitizers watch). Small bitmaps and
 // bounded counts keep an input to well under a millisecond.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -20,6 +21,13 @@
 #include "platform/host.hpp"
 
 namespace {
+
+// A pointer position offset from a scripted one, held within the int range (the scripted ones
+// reach its ends on purpose).
+int Offset(int At, long long By) {
+  return static_cast<int>(std::clamp<long long>(At + By, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 
 using namespace zyl;
 
@@ -403,8 +411,8 @@ private:
       case 0:
       case 1:
         c.DispatchMouseDown(button, {}, x, y);
-        for (int s = 1; s <= 3; ++s) c.DispatchMouseMove(held, x + (k.B / 3 % 4 == 0 ? s * dx : dx), y + s * dy / 2);
-        c.DispatchMouseUp(button, {}, x + dx, y + dy);
+        for (int s = 1; s <= 3; ++s) c.DispatchMouseMove(held, Offset(x, k.B / 3 % 4 == 0 ? s * dx : dx), Offset(y, s * dy / 2));
+        c.DispatchMouseUp(button, {}, Offset(x, dx), Offset(y, dy));
         break;
       case 2: c.DispatchMouseWheel({}, dy, x, y); break;
       case 3:

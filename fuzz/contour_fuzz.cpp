@@ -22,6 +22,13 @@
 
 namespace {
 
+// A pointer position offset from a scripted one, held within the int range (the scripted ones
+// reach its ends on purpose).
+int Offset(int At, long long By) {
+  return static_cast<int>(std::clamp<long long>(At + By, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+
 using namespace zyl;
 
 class TReader {
@@ -299,9 +306,10 @@ private:
         TShiftState held;
         held.Include(ssLeft);
         const int dx = static_cast<int>(k.A) - 128, dy = static_cast<int>(k.B) - 128;
-        p.DispatchMouseDown(TMouseButton::mbLeft, {}, k.I, k.P * 5);
-        for (int s = 1; s <= 3; ++s) p.DispatchMouseMove(held, k.I + s * dx, k.P * 5 + s * dy);
-        p.DispatchMouseUp(TMouseButton::mbLeft, {}, k.I + dx, k.P * 5 + dy);
+        const int py = Offset(0, 5LL * k.P);
+        p.DispatchMouseDown(TMouseButton::mbLeft, {}, k.I, py);
+        for (int s = 1; s <= 3; ++s) p.DispatchMouseMove(held, Offset(k.I, s * dx), Offset(py, s * dy));
+        p.DispatchMouseUp(TMouseButton::mbLeft, {}, Offset(k.I, dx), Offset(py, dy));
         break;
       }
       case 19:
