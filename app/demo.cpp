@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "app/csv.hpp"
-#include "platform/text.hpp"
 
 namespace zyl {
 namespace {
@@ -156,7 +155,6 @@ int RunDemo(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
       if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << msg.toStdString() << '\n';
     });
-  ShareApplicationFonts();  // before Qt starts: its labels then draw Tahoma as the controls do
   int qargc = 1;  // Qt sees none of our options
   QApplication app(qargc, argv);
   AddApplicationFonts();

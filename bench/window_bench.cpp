@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/mainform.hpp"
-#include "platform/text.hpp"
 
 extern char** environ;
 
@@ -25,7 +24,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ShareApplicationFonts();
     auto* a = new QApplication(argc, argv);
     AddApplicationFonts();
     return a;

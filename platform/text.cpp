@@ -206,22 +206,6 @@ const char* ApplicationFontFolder() {
   return exists ? WineFontFolder : nullptr;
 }
 
-void ShareApplicationFonts() {
-  static const bool done = [] {
-    FcConfig* shared = FcConfigGetCurrent();
-    if (shared == nullptr) return false;
-    if (const char* folder = ApplicationFontFolder())
-      FcConfigAppFontAddDir(shared, reinterpret_cast<const FcChar8*>(folder));
-    static constexpr const char* Rule =
-        R"(<?xml version="1.0"?><fontconfig><match target="font"><test name="family"><string>Tahoma</string></test>)"
-        R"(<edit name="embeddedbitmap" mode="assign"><bool>true</bool></edit>)"
-        R"(<edit name="antialias" mode="assign"><bool>false</bool></edit>)"
-        R"(<edit name="hintstyle" mode="assign"><const>hintfull</const></edit></match></fontconfig>)";
-    return FcConfigParseAndLoadFromMemory(shared, reinterpret_cast<const FcChar8*>(Rule), FcFalse) == FcTrue;
-  }();
-  (void)done;
-}
-
 const TTextFace& FindTextFace(const TFont& Font) { return Cache().Find(Font); }
 
 int TextWidth(const TFont& Font, std::string_view Text) { return FindTextFace(Font).Width(Text); }

@@ -56,13 +56,6 @@ struct TTextFace {
 // fonts, where a Tahoma-metric face lives); null when it does not exist.
 [[nodiscard]] const char* ApplicationFontFolder();
 
-// Makes the process's shared font configuration, the one a toolkit such as Qt matches its fonts
-// through, draw "Tahoma" as the controls draw it: the extra font folder joins it, and Tahoma is
-// drawn unsmoothed with full hinting, which takes the face's embedded bitmaps and their advances
-// (13 px bold "No. of Neighbors" is then 95 px wide, as in the controls, not the outline's 109).
-// A toolkit reads this when it starts: call it before creating the QApplication.
-void ShareApplicationFonts();
-
 // The Unicode code point of a Windows-1252 byte (undefined bytes map to themselves).
 [[nodiscard]] char32_t DecodeWindows1252(unsigned char Code);
 

@@ -118,8 +118,7 @@ private:
 
 // Gives Qt's own widgets the font files that the library's text module finds besides the
 // system's (so a QLabel in "Tahoma" shows the same face as our controls). Call once after the
-// QApplication exists; ShareApplicationFonts (platform/text.hpp), called before it, makes Qt draw
-// that face from its embedded bitmaps as the controls do.
+// QApplication exists.
 void AddApplicationFonts();
 
 // Conversions between the library's Windows-1252 byte strings and Qt's Unicode strings

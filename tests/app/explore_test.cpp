@@ -23,7 +23,6 @@
 #include "app/demo.hpp"
 #include "app/mainform.hpp"
 #include "data/math1.hpp"
-#include "platform/text.hpp"
 
 namespace zyl {
 namespace {
@@ -33,7 +32,6 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "test_app_window";
   static char* argv[] = {name, nullptr};
-  ShareApplicationFonts();
   auto* a = new QApplication(argc, argv);  // lives until the process ends
   AddApplicationFonts();
   return *a;

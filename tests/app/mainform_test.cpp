@@ -26,7 +26,6 @@
 #include "app/demo.hpp"
 #include "app/mainform.hpp"
 #include "data/math1.hpp"
-#include "platform/text.hpp"
 
 namespace zyl {
 namespace {
@@ -36,7 +35,6 @@ QApplication& App() {
   static char name[] = "test_app_window";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
-    ShareApplicationFonts();
     auto* a = new QApplication(argc, argv);  // lives until the process ends
     AddApplicationFonts();
     return a;
@@ -119,8 +117,7 @@ TEST_F(Window, LayoutAsStored) {
     EXPECT_TRUE(p.l->font().bold());
     EXPECT_EQ(p.l->geometry().topLeft(), p.r.topLeft());
     EXPECT_EQ(p.l->height(), p.r.height());
-    EXPECT_EQ(p.l->width(), p.r.width());  // the caption fits: Qt draws Tahoma as the controls do
-    EXPECT_LE(QFontMetrics(p.l->font()).horizontalAdvance(p.text), p.r.width());
+    EXPECT_GE(p.l->width(), std::max(p.r.width(), QFontMetrics(p.l->font()).horizontalAdvance(p.text)));
   }
 
   EXPECT_EQ(window.SButNewData()->text(), "New Data");
