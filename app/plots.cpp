@@ -161,7 +161,7 @@ void TakeChartRanges(TROrovi& Chart, TContourPlot& Plot) {
 }
 
 TColor TargetColor(double Target, const TColorArray& Gradient, const TResponseLook& Look) {
-  if (Target == 1.0 || Target == 2.0) return ClassColors[Target == 2.0 ? 1 : 0];
+  if (Look.Classes() && (Target == 1.0 || Target == 2.0)) return ClassColors[Target == 2.0 ? 1 : 0];
   return Gradient.GetColor(contour::SurfaceColorIndex(Target, Look.IsoLow, Look.IsoHigh, Gradient.Size()));
 }
 

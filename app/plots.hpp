@@ -29,9 +29,9 @@ void PlotTrainingData(const TDataTable& Data, TROrovi& Chart);
 void TakeChartRanges(TROrovi& Chart, TContourPlot& Plot);
 
 // ---- The learner's own training set (x, y, target in columns 1..3) ---------------------------
-// The mark colour of a target: targets 1 and 2 are the demo's blue and red in any set, so a class
-// keeps its colour from one file to the next; any other target takes the gradient's colour at
-// that value over the look's iso range, as the surface shows that value.
+// The mark colour of a target: in a set of the demo's classes 1 blue and 2 red; in a set with
+// other targets (and for a point of another target added to a class set) the gradient's colour
+// at that value over the look's iso range, as the surface shows that value.
 [[nodiscard]] TColor TargetColor(double Target, const TColorArray& Gradient, const TResponseLook& Look);
 // The set as marks of type 26 in their target colours; with FitRanges the ranges are fitted as
 // PlotTrainingData fits them, otherwise they stay. One repaint at the end.

@@ -291,21 +291,22 @@ TEST_F(Workflow, FailedPivotsAreMasked) {
   EXPECT_EQ(mask, 0);
 }
 
-// Targets 1 and 2 keep the demo's blue and red in every set; any other target is drawn in the
-// response's gradient at its value, so a set of classes 1..3 shows class 3 near the red end.
-TEST(TargetColours, ClassesKeepTheirColoursOthersTakeTheGradient) {
+// The demo's classes keep their blue and red; in a set with other targets every mark takes the
+// response's colour at its target, so a point and the surface under it agree (a 2 among 1..3 is
+// the gradient's white, not red).
+TEST(TargetColours, ClassSetsKeepBlueAndRedOtherSetsTakeTheGradient) {
   TColorArray gradient;
   gradient.FillGradient(64, {0xFF0000, 0xFFFFFF, 0x0000FF});
-  TResponseLook look;
-  look.IsoLow = 0.5;
-  look.IsoHigh = 3.5;
-  look.MaxTarget = 3.0;
-  EXPECT_EQ(TargetColor(1.0, gradient, look), 0xFF0000u);
-  EXPECT_EQ(TargetColor(2.0, gradient, look), 0x0000FFu);
-  const TColor three = TargetColor(3.0, gradient, look);
-  EXPECT_EQ(three & 0xFFu, 0xFFu);  // full red, some white: between white and red
-  EXPECT_NE(three, 0x0000FFu);
-  EXPECT_EQ(TargetColor(0.5, gradient, look), 0xFF0000u);  // the low end of the gradient
+  const TResponseLook classes;  // the demo's 1 and 2 over 0.5 .. 2.5
+  EXPECT_EQ(TargetColor(1.0, gradient, classes), 0xFF0000u);
+  EXPECT_EQ(TargetColor(2.0, gradient, classes), 0x0000FFu);
+  TResponseLook three = classes;
+  three.IsoHigh = 3.5;
+  three.MaxTarget = 3.0;
+  const TColor one = TargetColor(1.0, gradient, three), two = TargetColor(2.0, gradient, three);
+  EXPECT_NE(one, 0xFF0000u);
+  EXPECT_EQ(one >> 16, 0xFFu);  // blue, lightened towards white
+  EXPECT_EQ(two, 0xFFFFFFu);    // the middle of 0.5 .. 3.5
 }
 
 }  // namespace
