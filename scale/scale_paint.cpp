@@ -90,10 +90,10 @@ void TScale::DrawBaseLine(TCanvas& c, int ox, int oy) const {
 // A horizontal axis's label centred on P, kept 2 pixels inside the left edge and flush right
 // when it would reach the right edge.
 void TScale::DrawHorizontalText(TCanvas& c, int P, int top, const std::string& Text) const {
-  const int hw = c.TextWidth(Text) / 2;
-  int left = std::max(P - hw, LabelMinLeft);
-  if (P + hw >= Width() - LabelMinLeft) left = Width() - 2 * hw - LabelMinLeft;
-  c.TextOut(left, top, Text);
+  const long long hw = c.TextWidth(Text) / 2;  // positions at the ends of the int range stay exact
+  long long left = std::max<long long>(P - hw, LabelMinLeft);
+  if (P + hw >= 0LL + Width() - LabelMinLeft) left = 0LL + Width() - 2 * hw - LabelMinLeft;
+  c.TextOut(SatPixel(left), top, Text);
 }
 
 void TScale::DrawAxis(TCanvas& c, const TCanvas& Target, int A) {
