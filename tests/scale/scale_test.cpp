@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +131,21 @@ TEST_F(ScaleFixture, HorizontalLabelsStayInsideTheControl) {
   EXPECT_EQ(runs.front().first, 2);  // "1ab" centred on x = 0 would start left of 2
   ASSERT_EQ(c.TextWidth("1000ab") % 2, 0);
   EXPECT_EQ(runs.back().second, 300 - 2);  // flush right
+}
+
+// Margins at the ends of the int range put the labels' tick positions at the ends of the pixel
+// range; the labels are still placed without overflow (a chart hands its axes such margins).
+TEST_F(ScaleFixture, LabelsAtTheEndsOfThePixelRange) {
+  s.SetBounds(0, 0, 300, 60);
+  for (const auto& [left, right] :
+       {std::pair{INT_MIN, INT_MAX}, std::pair{INT_MAX, INT_MIN}, std::pair{INT_MIN, INT_MIN}}) {
+    s.SetMarginLeft(left);
+    s.SetMarginRight(right);
+    for (TScaleType t : {TScaleType::sctXT, TScaleType::sctXB}) {
+      s.SetScaleType(t);
+      s.RenderNow();
+    }
+  }
 }
 
 // The last label of a top axis 300 wide sits on the tick at P = 299 - MarginRight: centred on it
