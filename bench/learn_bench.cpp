@@ -14,6 +14,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/splitmix.hpp"
 #include "data/math1.hpp"
 #include "learn/membl.hpp"
 
@@ -23,16 +24,7 @@ using namespace zyl;
 
 constexpr int GridX = 42, GridY = 30;
 
-struct TSplitMix {
-  std::uint64_t state;
-  double Uniform() {  // in (0, 1]
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>((z >> 11) + 1) * 0x1.0p-53;
-  }
-};
+using bench::TSplitMix;
 
 struct TCase {
   TMemBasedLearner learner;

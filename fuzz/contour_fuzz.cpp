@@ -19,15 +19,9 @@
 
 #include "chart/contour/contourplot.hpp"
 #include "platform/host.hpp"
+#include "fuzz/offset.hpp"
 
 namespace {
-
-// A pointer position offset from a scripted one, held within the int range (the scripted ones
-// reach its ends on purpose).
-int Offset(int At, long long By) {
-  return static_cast<int>(std::clamp<long long>(At + By, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 
 using namespace zyl;
 

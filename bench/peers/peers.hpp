@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "../splitmix.hpp"  // by its path: the Qt 5 peer sees none of the library's folders
+
 namespace peers {
 
 // The image every side draws into: the demonstration chart's size.
@@ -128,17 +130,7 @@ struct TChartData {
   }
 };
 
-// splitmix64, as the learner's benchmark draws its tables.
-struct TSplitMix {
-  std::uint64_t state = 20260101;
-  double Uniform() {  // in (0, 1]
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>((z >> 11) + 1) * 0x1.0p-53;
-  }
-};
+using zyl::bench::TSplitMix;  // the learner's benchmark draws its tables with it too
 
 // The learner's table: n rows, class 1 (target 1.0) around (13, 13) with deviation 0.8 in the
 // first half, class 2 (target 2.0) around (15, 15) with deviation 2.0 in the second; and the
@@ -146,7 +138,7 @@ struct TSplitMix {
 struct TKnnData {
   std::vector<double> X, Y, Target, Queries;  // Queries: x, y of each query in turn
   explicit TKnnData(std::size_t n) : X(n), Y(n), Target(n) {
-    TSplitMix rng;
+    TSplitMix rng{20260101};
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
     for (std::size_t r = 0; r < n; ++r) {
       const bool first = r < n / 2;
