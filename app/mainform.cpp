@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -22,6 +23,18 @@ QFont ToQFont(const TFont& f, bool bold = false) {
   q.setPixelSize(f.Height);
   q.setBold(bold);
   return q;
+}
+
+// Font condensed just enough for Text to fit Width pixels. The window's layout keeps its stored
+// label widths; a face whose advances are wider than the layout's (Debian's Tahoma Bold draws
+// "No. of Neighbors" 109 px wide against 105) is narrowed a few percent rather than cut or
+// allowed to run into the next control.
+QFont FittedFont(QFont Font, const QString& Text, int Width) {
+  for (int stretch = 100; stretch >= 80; --stretch) {  // never below 80 %: still legible
+    Font.setStretch(stretch);
+    if (QFontMetrics(Font).horizontalAdvance(Text) <= Width) break;
+  }
+  return Font;
 }
 
 // One 16 × 16 image of a bitmap holding several side by side, with its bottom-left pixel's colour
@@ -98,11 +111,9 @@ TFrmMain::TFrmMain(QWidget* Parent)
 
   const auto label = [&](const char* text, int l, int t, int w, int h) {
     auto* q = new QLabel(text, this);
-    q->setFont(ToQFont(FormFont(), true));
+    q->setFont(FittedFont(ToQFont(FormFont(), true), q->text(), w));
     q->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The label sizes itself to its text (never narrower than stored), so a face with wider
-    // advances than the stored layout's never cuts the caption short.
-    q->setGeometry(l, t, std::max(w, q->sizeHint().width()), h);
+    q->setGeometry(l, t, w, h);
     return q;
   };
   FLabel1 = label("No. of Neighbors", 488, 6, 105, 16);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -198,6 +199,20 @@ TEST_F(Window, QtPartsUseTheWindowFace) {
     const QFontInfo used(w->font());
     EXPECT_EQ(used.family(), "Tahoma") << w->metaObject()->className();
     EXPECT_EQ(used.pixelSize(), 13) << w->metaObject()->className();
+  }
+}
+
+// The bold captions keep their stored label widths and still show whole: a face wider than the
+// layout's is condensed to fit, never cut.
+TEST_F(Window, LabelsKeepTheirStoredWidths) {
+  const struct {
+    QLabel* label;
+    int width;
+  } cases[] = {{window.Label1(), 105}, {window.Label2(), 75}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.label->width(), c.width) << c.label->text().toStdString();
+    EXPECT_TRUE(QFontInfo(c.label->font()).bold());
+    EXPECT_LE(QFontMetrics(c.label->font()).horizontalAdvance(c.label->text()), c.width);
   }
 }
 
