@@ -928,6 +928,9 @@ protected:
   void ScalesChanged();
   // The same without painting (range history untouched).
   void ApplyAxes();
+  // Shows the two axes of Layer and hides all others, answering the change once (axis by axis,
+  // every layer would be re-joined thirty-two times).
+  void ShowAxesOfLayerOnly(int Layer);
   // Copies an axis into its TScale (size, margins, range, appearance).
   void SyncScale(int Layer, bool Vertical);
   void SyncAllScales();

@@ -807,6 +807,11 @@ void TCustomROrovi::ScalesChanged() {
   RestorePaint(old);
 }
 
+void TCustomROrovi::ShowAxesOfLayerOnly(int Layer) {
+  for (int n = 1; n <= NumLayers; ++n) ScaleX(n).FVisible = ScaleY(n).FVisible = n == Layer;
+  ScalesChanged();
+}
+
 void TCustomROrovi::SetJointLayers(const TJointLayers& v) {
   if (&v != &FJointLayers) FJointLayers.Assign(v);
   Repaint();

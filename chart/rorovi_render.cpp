@@ -375,6 +375,14 @@ void TCustomROrovi::DrawGrid(TCanvas& c) {
   const int cw = ChartAreaWidth(), ch = ChartAreaHeight();
   const GridStyleType s = FGridStyle;
   if (s == GridStyleType::gsPoints) {
+    // Each crossing once and only those inside the area: a dense grid (up to a thousand values a
+    // way) costs the area's pixels at most, not a million calls.
+    const auto inside = [](std::vector<int>& v, int end) {
+      std::erase_if(v, [end](int p) { return p < 0 || p >= end; });
+      std::sort(v.begin(), v.end());
+      v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    inside(px, cw), inside(py, ch);
     for (int x : px)
       for (int y : py) c.SetPixel(x, y, FGridColor);
     return;

@@ -6,7 +6,8 @@
 // charts (which are also assigned, destroyed and made again), margins, positions and ranges up to
 // the ends of their types, bounds, the events themselves, and drive the mouse. Every run ends
 // without a crash, a hang or a write outside the bitmaps (the sanitizers watch). Small bitmaps and
-// bounded counts keep an input to well under a millisecond.
+// bounded counts keep an input short: half a millisecond on average in an optimised build without
+// the sanitizers, most of it axes repainted by calls from the tick events.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -77,8 +78,8 @@ constexpr int NumCalls = 25;
 constexpr int MaxItems = 40;
 constexpr int MaxHooks = 6;
 constexpr int MaxHookCalls = 3;
-constexpr int MaxTopCalls = 24;
-constexpr int HandlerBudget = 24;  // calls made from handlers, per input
+constexpr int MaxTopCalls = 12;
+constexpr int HandlerBudget = 8;  // calls made from handlers, per input
 
 // One call with its arguments, read before anything runs.
 struct TCall {

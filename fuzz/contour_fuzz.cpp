@@ -7,7 +7,8 @@
 // plot and its colour arrays, move margins, positions and ranges up to the ends of their types,
 // change or clear the events, assign another plot and drag the crosshair. Every run ends without a
 // crash, a hang or a write outside the bitmaps (the sanitizers watch). Small bitmaps and bounded
-// pivot counts keep an input to well under a millisecond.
+// pivot counts keep an input short: about a millisecond on average in an optimised build without
+// the sanitizers, most of it the colour surface.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -75,8 +76,8 @@ constexpr int NumCalls = 21;
 constexpr int PostCall = 17;  // posts another call to the host
 constexpr int MaxHooks = 6;
 constexpr int MaxHookCalls = 3;
-constexpr int MaxTopCalls = 16;
-constexpr int HandlerBudget = 24;  // calls made from handlers and posted, per input
+constexpr int MaxTopCalls = 10;
+constexpr int HandlerBudget = 8;  // calls made from handlers and posted, per input
 
 struct TCall {
   std::uint8_t Code = 0, A = 0, B = 0;

@@ -48,10 +48,7 @@ TContourPlot::TContourPlot(TComponent* AOwner, IHost* AHost)
   SetPanGridDy(1.0);
   SetPanGridOffsX(0.0);
   SetPanGridOffsY(0.0);
-  for (int n = 1; n <= NumLayers; ++n) {
-    TCustomROrovi::ScaleX(n).SetVisible(n == 1);
-    TCustomROrovi::ScaleY(n).SetVisible(n == 1);
-  }
+  ShowAxesOfLayerOnly(1);
   SetLayerRange(1, false, false, -5.2, -5.2, 5.2, 5.2);
   FStale = true;
   FReady = true;
