@@ -244,13 +244,17 @@ struct TSearch {
   double* dist;
   std::int32_t* nix;
   int last, leaveOut;
-  double worst = 0.0, bound = 0.0;  // the last entry's distance, and BoundOf it
+  int used = 0;  // entries holding a row; those after them are all unused (row 0 at 1.7e308)
+  // The last entry's distance and row; BoundOf and SureOf its distance: a sum above bound never
+  // enters, one below sure always does (unless left out), and only those between need the root.
+  double worst = 0.0, bound = 0.0, sure = 0.0;
   std::int32_t worstRow = 0;
 
   void Refresh() {
     worst = dist[last];
     worstRow = nix[last];
     bound = BoundOf(Manhattan, worst);
+    sure = SureOf(Manhattan, worst);
   }
 
   // Whether a row at distance d ranks before the last entry and so enters the lists.
@@ -265,8 +269,7 @@ struct TSearch {
     const double* hi = lo + P;
     double sum = 0.0;
     for (int c = 0; c < P; ++c) {
-      const double gap = a[c] < lo[c] ? lo[c] - a[c] : a[c] > hi[c] ? a[c] - hi[c] : 0.0;
-      const double t = Term<Manhattan>(gap);
+      const double t = Term<Manhattan>(std::max(std::max(lo[c] - a[c], a[c] - hi[c]), 0.0));
       sum = c == 0 ? t : sum + t;
     }
     return sum;
@@ -275,13 +278,15 @@ struct TSearch {
   // Whether a row of node n (whose box sum is boxSum) may still enter: none nearer than the box,
   // and at the box's distance only rows above the last entry's.
   [[nodiscard]] bool Open(double boxSum, int n) const {
+    if (boxSum < sure) return true;
     if (!(boxSum <= bound)) return false;
     return Enters(Manhattan ? boxSum : std::sqrt(boxSum), top[n]);
   }
 
   // The rows of tree positions b .. e - 1 (at most LeafRows): their sums first, in one pass that
-  // vectorises, then the few that can enter.
+  // vectorises, then the few within the bound, one by one against the lists as they are then.
   void Leaf(int b, int e) {
+    static_assert(TKdTree::LeafRows <= 32, "one bit per row");
     double sum[TKdTree::LeafRows];
     const int n = e - b;
     for (int j = 0; j < n; ++j) {
@@ -289,15 +294,29 @@ struct TSearch {
       for (int c = 1; c < P; ++c) s += Term<Manhattan>(a[c] - values[c][b + j]);
       sum[j] = s;
     }
-    for (int j = 0; j < n; ++j) {
-      if (!(sum[j] <= bound)) continue;
+    std::uint32_t within = 0;
+    for (int j = 0; j < n; ++j) within |= static_cast<std::uint32_t>(sum[j] <= bound) << j;
+    if (within == 0) return;
+    // The distances of all, in one pass: a root taken one at a time would hold up the
+    // insertion that waits for it.
+    double root[TKdTree::LeafRows];
+    for (int j = 0; j < n; ++j) root[j] = Manhattan ? sum[j] : std::sqrt(sum[j]);
+    for (; within != 0; within &= within - 1) {
+      const int j = std::countr_zero(within);
       const std::int32_t row = rows[b + j];
-      const double d = Manhattan ? sum[j] : std::sqrt(sum[j]);
-      if (row == leaveOut || !Enters(d, row)) continue;
+      if (!(sum[j] <= bound) || row == leaveOut) continue;
+      const double d = root[j];
+      if (!(sum[j] < sure) && !Enters(d, row)) continue;
       // Entries behind the new one move up: nearer ones stay, and so do equal ones with a
-      // higher row.
-      int i = last;
-      for (; i > 0 && (dist[i - 1] > d || (dist[i - 1] == d && nix[i - 1] < row)); --i) {
+      // higher row. While the lists are not full, the move starts at the first unused entry:
+      // the unused ones behind it are all alike.
+      int i = std::min(used, last);
+      used += used <= last ? 1 : 0;
+      for (; i > 0 && dist[i - 1] > d; --i) {
+        dist[i] = dist[i - 1];
+        nix[i] = nix[i - 1];
+      }
+      for (; i > 0 && dist[i - 1] == d && nix[i - 1] < row; --i) {
         dist[i] = dist[i - 1];
         nix[i] = nix[i - 1];
       }
@@ -434,8 +453,7 @@ void TKdTree::SearchShape(TSlot& s) const {
       const double sl = q.BoxSum(l), sr = q.BoxSum(r);
       // Equal sums: the upper half first, whose rows tend to be higher (ties split by row).
       const bool leftFirst = sl < sr;
-      const TPending far = leftFirst ? TPending{sr, r, m, e} : TPending{sl, l, b, m};
-      if (q.Open(far.sum, far.node)) stack[static_cast<std::size_t>(pending++)] = far;
+      stack[static_cast<std::size_t>(pending++)] = leftFirst ? TPending{sr, r, m, e} : TPending{sl, l, b, m};
       const double nearSum = leftFirst ? sl : sr;
       n = leftFirst ? l : r;
       if (!q.Open(nearSum, n)) {

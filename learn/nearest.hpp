@@ -127,6 +127,16 @@ template <bool Manhattan>
   return manhattan ? worst : SquaredBound(worst);
 }
 
+// A distance sum below which the distance is surely < worst, so that no square root is needed
+// to tell. Squared: d² rounded and narrowed by 1e-14 lies far more than half an ulp of √ below
+// worst²; for a tiny worst (d² not a normal number) nothing is sure. An overflowing worst²
+// (worst > 1.3e154) gives infinity, and every finite sum has a root below worst.
+[[gnu::always_inline]] inline double SureOf(bool manhattan, double worst) {
+  if (manhattan) return worst;
+  if (worst < 1e-150) return 0.0;
+  return worst * worst * (1.0 - 1e-14);
+}
+
 // out[0..n) := the values of rows r0 + 1 .. r0 + n of an input as the distance compares them:
 // rounded in a category column, then centred or standardized as the scaling mode asks.
 void TransformRows(const TMemBasedLearner::TPlan::Input& in, int r0, int n, double* out);
