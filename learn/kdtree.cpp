@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -233,7 +234,8 @@ struct TBuilder {
   }
 };
 
-// One search: the query, the lists and the tree's arrays.
+// One search: the query, the lists and the tree's arrays. While it runs, the lists hold tree
+// positions in place of rows (Finish turns them into rows), so that they can seed the next search.
 template <int P, bool Manhattan>
 struct TSearch {
   double a[P];
@@ -242,19 +244,46 @@ struct TSearch {
   const double* boxes;
   const std::int32_t* top;
   double* dist;
-  std::int32_t* nix;
+  std::int32_t* at;  // tree positions
   int last, leaveOut;
   int used = 0;  // entries holding a row; those after them are all unused (row 0 at 1.7e308)
+  // While the lists are not full, a row enters when it ranks before (open, row 0): 1.7e308, the
+  // unused entries', or the distance within which a seed knows enough rows.
+  double open = NoDistance;
   // The last entry's distance and row; BoundOf and SureOf its distance: a sum above bound never
   // enters, one below sure always does (unless left out), and only those between need the root.
   double worst = 0.0, bound = 0.0, sure = 0.0;
   std::int32_t worstRow = 0;
 
   void Refresh() {
-    worst = dist[last];
-    worstRow = nix[last];
+    const bool full = used > last;
+    worst = full ? dist[last] : open;
+    worstRow = full ? rows[at[last]] : 0;
     bound = BoundOf(Manhattan, worst);
     sure = SureOf(Manhattan, worst);
+  }
+
+  // The distance sum of tree position i.
+  [[nodiscard]] double Sum(int i) const {
+    double s = Term<Manhattan>(a[0] - values[0][i]);
+    for (int c = 1; c < P; ++c) s += Term<Manhattan>(a[c] - values[c][i]);
+    return s;
+  }
+
+  // Opens with the distance of the farthest of the first len seed rows (not left out): those len
+  // rows rank before (that distance, row 0), so the final lists do too. Nothing without enough
+  // of them, or where that distance is beyond every list's reach.
+  void Seed(const TSlot& s) {
+    double most = 0.0;
+    int known = 0;
+    for (int i = 0; i < s.seeds && known <= last; ++i) {
+      const std::int32_t p = s.seed[static_cast<std::size_t>(i)];
+      if (rows[p] == leaveOut) continue;
+      most = std::max(most, Sum(p));
+      ++known;
+    }
+    const double d = Manhattan ? most : std::sqrt(most);
+    if (known > last && d <= NoDistance) open = d;
   }
 
   // Whether a row at distance d ranks before the last entry and so enters the lists.
@@ -289,11 +318,7 @@ struct TSearch {
     static_assert(TKdTree::LeafRows <= 32, "one bit per row");
     double sum[TKdTree::LeafRows];
     const int n = e - b;
-    for (int j = 0; j < n; ++j) {
-      double s = Term<Manhattan>(a[0] - values[0][b + j]);
-      for (int c = 1; c < P; ++c) s += Term<Manhattan>(a[c] - values[c][b + j]);
-      sum[j] = s;
-    }
+    for (int j = 0; j < n; ++j) sum[j] = Sum(b + j);
     std::uint32_t within = 0;
     for (int j = 0; j < n; ++j) within |= static_cast<std::uint32_t>(sum[j] <= bound) << j;
     if (within == 0) return;
@@ -314,16 +339,27 @@ struct TSearch {
       used += used <= last ? 1 : 0;
       for (; i > 0 && dist[i - 1] > d; --i) {
         dist[i] = dist[i - 1];
-        nix[i] = nix[i - 1];
+        at[i] = at[i - 1];
       }
-      for (; i > 0 && dist[i - 1] == d && nix[i - 1] < row; --i) {
+      for (; i > 0 && dist[i - 1] == d && rows[at[i - 1]] < row; --i) {
         dist[i] = dist[i - 1];
-        nix[i] = nix[i - 1];
+        at[i] = at[i - 1];
       }
       dist[i] = d;
-      nix[i] = row;
+      at[i] = b + j;
       Refresh();
     }
+  }
+
+  // The lists' positions become rows; full lists are kept as the slot's seed.
+  void Finish(TSlot& s, std::uint64_t build) const {
+    const int found = std::min(used, last + 1);
+    if (used > last) {
+      std::copy_n(at, found, s.seed.begin());
+      s.seeds = found;
+      s.seedBuild = build;
+    }
+    for (int i = 0; i < found; ++i) at[i] = rows[at[i]];
   }
 };
 
@@ -348,6 +384,7 @@ bool TKdTree::Matches(const TPlan& plan) const {
 void TKdTree::Build(const TPlan& plan) {
   FKeys.clear();
   FTableRows = -1;  // matches nothing until complete
+  FBuild = 0;
   FInputs = static_cast<int>(plan.inputs.size());
   switch (FInputs) {
     case 1: BuildShape<1>(plan); break;
@@ -359,6 +396,8 @@ void TKdTree::Build(const TPlan& plan) {
   for (const TPlan::Input& in : plan.inputs) FKeys.push_back(KeyOf(in));
   FVersion = plan.version;
   FTableRows = plan.rows;
+  static std::atomic<std::uint64_t> builds{0};
+  FBuild = ++builds;
 }
 
 template <int P>
@@ -429,13 +468,14 @@ void TKdTree::SearchShape(TSlot& s) const {
   q.boxes = FBoxes.data();
   q.top = FTop.data();
   q.dist = s.dist.data();
-  q.nix = s.nix.data();
+  q.at = s.nix.data();
   q.last = s.len - 1;
   q.leaveOut = s.leaveOut;
+  if (s.seedBuild == FBuild) q.Seed(s);
   q.Refresh();
 
   // Depth first, the nearer child first; the farther children wait on a stack with their box
-  // sums and are looked at again when their turn comes, against the lists as they are then. The
+  // sums and are looked at when their turn comes, against the lists as they are then. The
   // stack holds at most one node per level.
   struct TPending {
     double sum;
@@ -445,8 +485,8 @@ void TKdTree::SearchShape(TSlot& s) const {
   int pending = 0;
   const int firstLeaf = (1 << FDepth) - 1;
   int n = 0, b = 0, e = FCount;
-  if (!q.Open(q.BoxSum(0), 0)) return;
-  for (;;) {
+  bool next = q.Open(q.BoxSum(0), 0);
+  while (next) {
     bool reached = true;
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
@@ -467,16 +507,16 @@ void TKdTree::SearchShape(TSlot& s) const {
       }
     }
     if (reached) q.Leaf(b, e);
-    for (;;) {
-      if (pending == 0) return;
+    next = false;
+    while (pending > 0 && !next) {
       const TPending& p = stack[static_cast<std::size_t>(--pending)];
-      if (!q.Open(p.sum, p.node)) continue;
+      next = q.Open(p.sum, p.node);
       n = p.node;
       b = p.b;
       e = p.e;
-      break;
     }
   }
+  q.Finish(s, FBuild);
 }
 
 std::size_t TKdTree::MemoryBytes() const {

@@ -85,6 +85,7 @@ private:
   std::vector<std::int32_t> FRows;  // row number (1-based) of tree position i
   std::vector<double> FBoxes;       // node n: lows at 2Pn .. 2Pn + P, highs after them
   std::vector<std::int32_t> FTop;   // node n: its highest row number
+  std::uint64_t FBuild = 0;         // this build's serial number, unique in the process
 };
 
 }  // namespace zyl::detail

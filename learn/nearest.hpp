@@ -40,6 +40,11 @@ struct TSlot {
   int leaveOut = 0, len = 0;
   bool wantWidth = false, active = false;
   long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
+  // The index's positions of the rows the slot's last full lists held, and the index build they
+  // belong to: the next search through that build opens with their distances as its bound.
+  std::array<std::int32_t, MaxNearestNb> seed{};
+  int seeds = 0;
+  std::uint64_t seedBuild = 0;
 };
 }  // namespace detail
 
