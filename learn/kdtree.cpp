@@ -177,10 +177,13 @@ struct TBuilder {
   int leaves;
   double* boxes;
   std::int32_t* top;
+  double* cut;
+  std::uint8_t* axes;
 
   // Node n over positions b .. e - 1 at depth, whose rows lie within the cell lo .. hi: its
   // children over the two halves, split at the median along the cell's widest side (equal values
-  // ordered by row); then its box and highest row, from its children's (a leaf's from its rows).
+  // ordered by row), and its cut (that side and the upper half's lowest value on it); then its
+  // box and highest row, from its children's (a leaf's from its rows).
   void Node(int n, int b, int e, int depth, const double* lo, const double* hi) {
     double* box = boxes + 2 * P * n;
     if (depth == leaves) {
@@ -200,7 +203,8 @@ struct TBuilder {
     double below[P], above[P];  // the upper bounds of the lower half, the lower of the upper
     std::copy_n(hi, P, below);
     std::copy_n(lo, P, above);
-    below[axis] = above[axis] = t.x[axis][m];
+    below[axis] = above[axis] = cut[n] = t.x[axis][m];
+    axes[n] = static_cast<std::uint8_t>(axis);
     const int l = 2 * n + 1, r = l + 1;
     const auto lower = [&] { Node(l, b, m, depth + 1, lo, below); };
     // A large table's two halves are built at once, on two threads where there are two cores.
@@ -436,7 +440,9 @@ void TKdTree::BuildShape(const TPlan& plan) {
   TColumns<P> t{};
   for (int c = 0; c < P; ++c) t.x[c] = FValues.data() + c * count;
   t.row = FRows.data();
-  TBuilder<P>{t, FDepth, FBoxes.data(), FTop.data()}.Root(FCount);
+  FCut.assign(nodes, 0.0);
+  FAxis.assign(nodes, 0);
+  TBuilder<P>{t, FDepth, FBoxes.data(), FTop.data(), FCut.data(), FAxis.data()}.Root(FCount);
 }
 
 void TKdTree::Search(const TPlan& plan, TSlot& s) const {
@@ -474,9 +480,10 @@ void TKdTree::SearchShape(TSlot& s) const {
   if (s.seedBuild == FBuild) q.Seed(s);
   q.Refresh();
 
-  // Depth first, the nearer child first; the farther children wait on a stack with their box
-  // sums and are looked at when their turn comes, against the lists as they are then. The
-  // stack holds at most one node per level.
+  // Depth first, each node's half on the query's side of its cut first (on the cut, the upper
+  // half, whose rows tend to be higher: ties split by row); the other halves wait on a stack
+  // with their box sums and are looked at when their turn comes, against the lists as they are
+  // then. The stack holds at most one node per level.
   struct TPending {
     double sum;
     int node, b, e;
@@ -487,26 +494,17 @@ void TKdTree::SearchShape(TSlot& s) const {
   int n = 0, b = 0, e = FCount;
   bool next = q.Open(q.BoxSum(0), 0);
   while (next) {
-    bool reached = true;
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
-      const double sl = q.BoxSum(l), sr = q.BoxSum(r);
-      // Equal sums: the upper half first, whose rows tend to be higher (ties split by row).
-      const bool leftFirst = sl < sr;
-      stack[static_cast<std::size_t>(pending++)] = leftFirst ? TPending{sr, r, m, e} : TPending{sl, l, b, m};
-      const double nearSum = leftFirst ? sl : sr;
-      n = leftFirst ? l : r;
-      if (!q.Open(nearSum, n)) {
-        reached = false;
-        break;
-      }
-      if (leftFirst) {
-        e = m;
-      } else {
-        b = m;
-      }
+      const auto at = static_cast<std::size_t>(n);
+      const bool lower = q.a[FAxis[at]] < FCut[at];
+      const int far = lower ? r : l;
+      stack[static_cast<std::size_t>(pending++)] = {q.BoxSum(far), far, lower ? m : b, lower ? e : m};
+      n = lower ? l : r;
+      b = lower ? b : m;
+      e = lower ? m : e;
     }
-    if (reached) q.Leaf(b, e);
+    q.Leaf(b, e);
     next = false;
     while (pending > 0 && !next) {
       const TPending& p = stack[static_cast<std::size_t>(--pending)];
@@ -522,6 +520,7 @@ void TKdTree::SearchShape(TSlot& s) const {
 std::size_t TKdTree::MemoryBytes() const {
   return FValues.capacity() * sizeof(double) + FRows.capacity() * sizeof(std::int32_t) +
          FBoxes.capacity() * sizeof(double) + FTop.capacity() * sizeof(std::int32_t) +
+         FCut.capacity() * sizeof(double) + FAxis.capacity() * sizeof(std::uint8_t) +
          FKeys.capacity() * sizeof(TInputKey);
 }
 
