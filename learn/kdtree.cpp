@@ -496,8 +496,8 @@ void TKdTree::SearchShape(TSlot& s) const {
   while (next) {
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
-      const auto at = static_cast<std::size_t>(n);
-      const bool lower = q.a[FAxis[at]] < FCut[at];
+      const auto node = static_cast<std::size_t>(n);
+      const bool lower = q.a[FAxis[node]] < FCut[node];
       const int far = lower ? r : l;
       stack[static_cast<std::size_t>(pending++)] = {q.BoxSum(far), far, lower ? m : b, lower ? e : m};
       n = lower ? l : r;

@@ -133,9 +133,10 @@ template <bool Manhattan>
 }
 
 // A distance sum below which the distance is surely < worst, so that no square root is needed
-// to tell. Squared: d² rounded and narrowed by 1e-14 lies far more than half an ulp of √ below
-// worst²; for a tiny worst (d² not a normal number) nothing is sure. An overflowing worst²
-// (worst > 1.3e154) gives infinity, and every finite sum has a root below worst.
+// to tell. Squared: below worst² narrowed by 1e-14 (its rounding included), a sum's exact root
+// lies far more than half an ulp below worst, so the rounded root does too; for a tiny worst
+// (worst² not a normal number) nothing is sure. An overflowing worst² (worst > 1.3e154) gives
+// infinity, and every finite sum has a root below worst.
 [[gnu::always_inline]] inline double SureOf(bool manhattan, double worst) {
   if (manhattan) return worst;
   if (worst < 1e-150) return 0.0;
