@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -176,10 +177,13 @@ struct TBuilder {
   int leaves;
   double* boxes;
   std::int32_t* top;
+  double* cut;
+  std::uint8_t* axes;
 
   // Node n over positions b .. e - 1 at depth, whose rows lie within the cell lo .. hi: its
   // children over the two halves, split at the median along the cell's widest side (equal values
-  // ordered by row); then its box and highest row, from its children's (a leaf's from its rows).
+  // ordered by row), and its cut (that side and the upper half's lowest value on it); then its
+  // box and highest row, from its children's (a leaf's from its rows).
   void Node(int n, int b, int e, int depth, const double* lo, const double* hi) {
     double* box = boxes + 2 * P * n;
     if (depth == leaves) {
@@ -199,7 +203,8 @@ struct TBuilder {
     double below[P], above[P];  // the upper bounds of the lower half, the lower of the upper
     std::copy_n(hi, P, below);
     std::copy_n(lo, P, above);
-    below[axis] = above[axis] = t.x[axis][m];
+    below[axis] = above[axis] = cut[n] = t.x[axis][m];
+    axes[n] = static_cast<std::uint8_t>(axis);
     const int l = 2 * n + 1, r = l + 1;
     const auto lower = [&] { Node(l, b, m, depth + 1, lo, below); };
     // A large table's two halves are built at once, on two threads where there are two cores.
@@ -233,7 +238,8 @@ struct TBuilder {
   }
 };
 
-// One search: the query, the lists and the tree's arrays.
+// One search: the query, the lists and the tree's arrays. While it runs, the lists hold tree
+// positions in place of rows (Finish turns them into rows), so that they can seed the next search.
 template <int P, bool Manhattan>
 struct TSearch {
   double a[P];
@@ -242,15 +248,46 @@ struct TSearch {
   const double* boxes;
   const std::int32_t* top;
   double* dist;
-  std::int32_t* nix;
+  std::int32_t* at;  // tree positions
   int last, leaveOut;
-  double worst = 0.0, bound = 0.0;  // the last entry's distance, and BoundOf it
+  int used = 0;  // entries holding a row; those after them are all unused (row 0 at 1.7e308)
+  // While the lists are not full, a row enters when it ranks before (open, row 0): 1.7e308, the
+  // unused entries', or the distance within which a seed knows enough rows.
+  double open = NoDistance;
+  // The last entry's distance and row; BoundOf and SureOf its distance: a sum above bound never
+  // enters, one below sure always does (unless left out), and only those between need the root.
+  double worst = 0.0, bound = 0.0, sure = 0.0;
   std::int32_t worstRow = 0;
 
   void Refresh() {
-    worst = dist[last];
-    worstRow = nix[last];
+    const bool full = used > last;
+    worst = full ? dist[last] : open;
+    worstRow = full ? rows[at[last]] : 0;
     bound = BoundOf(Manhattan, worst);
+    sure = SureOf(Manhattan, worst);
+  }
+
+  // The distance sum of tree position i.
+  [[nodiscard]] double Sum(int i) const {
+    double s = Term<Manhattan>(a[0] - values[0][i]);
+    for (int c = 1; c < P; ++c) s += Term<Manhattan>(a[c] - values[c][i]);
+    return s;
+  }
+
+  // Opens with the distance of the farthest of the first len seed rows (not left out): those len
+  // rows rank before (that distance, row 0), so the final lists do too. Nothing without enough
+  // of them, or where that distance is beyond every list's reach.
+  void Seed(const TSlot& s) {
+    double most = 0.0;
+    int known = 0;
+    for (int i = 0; i < s.seeds && known <= last; ++i) {
+      const std::int32_t p = s.seed[static_cast<std::size_t>(i)];
+      if (rows[p] == leaveOut) continue;
+      most = std::max(most, Sum(p));
+      ++known;
+    }
+    const double d = Manhattan ? most : std::sqrt(most);
+    if (known > last && d <= NoDistance) open = d;
   }
 
   // Whether a row at distance d ranks before the last entry and so enters the lists.
@@ -265,8 +302,7 @@ struct TSearch {
     const double* hi = lo + P;
     double sum = 0.0;
     for (int c = 0; c < P; ++c) {
-      const double gap = a[c] < lo[c] ? lo[c] - a[c] : a[c] > hi[c] ? a[c] - hi[c] : 0.0;
-      const double t = Term<Manhattan>(gap);
+      const double t = Term<Manhattan>(std::max(std::max(lo[c] - a[c], a[c] - hi[c]), 0.0));
       sum = c == 0 ? t : sum + t;
     }
     return sum;
@@ -275,36 +311,59 @@ struct TSearch {
   // Whether a row of node n (whose box sum is boxSum) may still enter: none nearer than the box,
   // and at the box's distance only rows above the last entry's.
   [[nodiscard]] bool Open(double boxSum, int n) const {
+    if (boxSum < sure) return true;
     if (!(boxSum <= bound)) return false;
     return Enters(Manhattan ? boxSum : std::sqrt(boxSum), top[n]);
   }
 
   // The rows of tree positions b .. e - 1 (at most LeafRows): their sums first, in one pass that
-  // vectorises, then the few that can enter.
+  // vectorises, then the few within the bound, one by one against the lists as they are then.
   void Leaf(int b, int e) {
+    static_assert(TKdTree::LeafRows <= 32, "one bit per row");
     double sum[TKdTree::LeafRows];
     const int n = e - b;
-    for (int j = 0; j < n; ++j) {
-      double s = Term<Manhattan>(a[0] - values[0][b + j]);
-      for (int c = 1; c < P; ++c) s += Term<Manhattan>(a[c] - values[c][b + j]);
-      sum[j] = s;
-    }
-    for (int j = 0; j < n; ++j) {
-      if (!(sum[j] <= bound)) continue;
+    for (int j = 0; j < n; ++j) sum[j] = Sum(b + j);
+    std::uint32_t within = 0;
+    for (int j = 0; j < n; ++j) within |= static_cast<std::uint32_t>(sum[j] <= bound) << j;
+    if (within == 0) return;
+    // The distances of all, in one pass: a root taken one at a time would hold up the
+    // insertion that waits for it.
+    double root[TKdTree::LeafRows];
+    for (int j = 0; j < n; ++j) root[j] = Manhattan ? sum[j] : std::sqrt(sum[j]);
+    for (; within != 0; within &= within - 1) {
+      const int j = std::countr_zero(within);
       const std::int32_t row = rows[b + j];
-      const double d = Manhattan ? sum[j] : std::sqrt(sum[j]);
-      if (row == leaveOut || !Enters(d, row)) continue;
+      if (!(sum[j] <= bound) || row == leaveOut) continue;
+      const double d = root[j];
+      if (!(sum[j] < sure) && !Enters(d, row)) continue;
       // Entries behind the new one move up: nearer ones stay, and so do equal ones with a
-      // higher row.
-      int i = last;
-      for (; i > 0 && (dist[i - 1] > d || (dist[i - 1] == d && nix[i - 1] < row)); --i) {
+      // higher row. While the lists are not full, the move starts at the first unused entry:
+      // the unused ones behind it are all alike.
+      int i = std::min(used, last);
+      used += used <= last ? 1 : 0;
+      for (; i > 0 && dist[i - 1] > d; --i) {
         dist[i] = dist[i - 1];
-        nix[i] = nix[i - 1];
+        at[i] = at[i - 1];
+      }
+      for (; i > 0 && dist[i - 1] == d && rows[at[i - 1]] < row; --i) {
+        dist[i] = dist[i - 1];
+        at[i] = at[i - 1];
       }
       dist[i] = d;
-      nix[i] = row;
+      at[i] = b + j;
       Refresh();
     }
+  }
+
+  // The lists' positions become rows; full lists are kept as the slot's seed.
+  void Finish(TSlot& s, std::uint64_t build) const {
+    const int found = std::min(used, last + 1);
+    if (used > last) {
+      std::copy_n(at, found, s.seed.begin());
+      s.seeds = found;
+      s.seedBuild = build;
+    }
+    for (int i = 0; i < found; ++i) at[i] = rows[at[i]];
   }
 };
 
@@ -329,6 +388,7 @@ bool TKdTree::Matches(const TPlan& plan) const {
 void TKdTree::Build(const TPlan& plan) {
   FKeys.clear();
   FTableRows = -1;  // matches nothing until complete
+  FBuild = 0;
   FInputs = static_cast<int>(plan.inputs.size());
   switch (FInputs) {
     case 1: BuildShape<1>(plan); break;
@@ -340,6 +400,8 @@ void TKdTree::Build(const TPlan& plan) {
   for (const TPlan::Input& in : plan.inputs) FKeys.push_back(KeyOf(in));
   FVersion = plan.version;
   FTableRows = plan.rows;
+  static std::atomic<std::uint64_t> builds{0};
+  FBuild = ++builds;
 }
 
 template <int P>
@@ -378,7 +440,9 @@ void TKdTree::BuildShape(const TPlan& plan) {
   TColumns<P> t{};
   for (int c = 0; c < P; ++c) t.x[c] = FValues.data() + c * count;
   t.row = FRows.data();
-  TBuilder<P>{t, FDepth, FBoxes.data(), FTop.data()}.Root(FCount);
+  FCut.assign(nodes, 0.0);
+  FAxis.assign(nodes, 0);
+  TBuilder<P>{t, FDepth, FBoxes.data(), FTop.data(), FCut.data(), FAxis.data()}.Root(FCount);
 }
 
 void TKdTree::Search(const TPlan& plan, TSlot& s) const {
@@ -410,14 +474,16 @@ void TKdTree::SearchShape(TSlot& s) const {
   q.boxes = FBoxes.data();
   q.top = FTop.data();
   q.dist = s.dist.data();
-  q.nix = s.nix.data();
+  q.at = s.nix.data();
   q.last = s.len - 1;
   q.leaveOut = s.leaveOut;
+  if (s.seedBuild == FBuild) q.Seed(s);
   q.Refresh();
 
-  // Depth first, the nearer child first; the farther children wait on a stack with their box
-  // sums and are looked at again when their turn comes, against the lists as they are then. The
-  // stack holds at most one node per level.
+  // Depth first, each node's half on the query's side of its cut first (on the cut, the upper
+  // half, whose rows tend to be higher: ties split by row); the other halves wait on a stack
+  // with their box sums and are looked at when their turn comes, against the lists as they are
+  // then. The stack holds at most one node per level.
   struct TPending {
     double sum;
     int node, b, e;
@@ -426,44 +492,35 @@ void TKdTree::SearchShape(TSlot& s) const {
   int pending = 0;
   const int firstLeaf = (1 << FDepth) - 1;
   int n = 0, b = 0, e = FCount;
-  if (!q.Open(q.BoxSum(0), 0)) return;
-  for (;;) {
-    bool reached = true;
+  bool next = q.Open(q.BoxSum(0), 0);
+  while (next) {
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
-      const double sl = q.BoxSum(l), sr = q.BoxSum(r);
-      // Equal sums: the upper half first, whose rows tend to be higher (ties split by row).
-      const bool leftFirst = sl < sr;
-      const TPending far = leftFirst ? TPending{sr, r, m, e} : TPending{sl, l, b, m};
-      if (q.Open(far.sum, far.node)) stack[static_cast<std::size_t>(pending++)] = far;
-      const double nearSum = leftFirst ? sl : sr;
-      n = leftFirst ? l : r;
-      if (!q.Open(nearSum, n)) {
-        reached = false;
-        break;
-      }
-      if (leftFirst) {
-        e = m;
-      } else {
-        b = m;
-      }
+      const auto node = static_cast<std::size_t>(n);
+      const bool lower = q.a[FAxis[node]] < FCut[node];
+      const int far = lower ? r : l;
+      stack[static_cast<std::size_t>(pending++)] = {q.BoxSum(far), far, lower ? m : b, lower ? e : m};
+      n = lower ? l : r;
+      b = lower ? b : m;
+      e = lower ? m : e;
     }
-    if (reached) q.Leaf(b, e);
-    for (;;) {
-      if (pending == 0) return;
+    q.Leaf(b, e);
+    next = false;
+    while (pending > 0 && !next) {
       const TPending& p = stack[static_cast<std::size_t>(--pending)];
-      if (!q.Open(p.sum, p.node)) continue;
+      next = q.Open(p.sum, p.node);
       n = p.node;
       b = p.b;
       e = p.e;
-      break;
     }
   }
+  q.Finish(s, FBuild);
 }
 
 std::size_t TKdTree::MemoryBytes() const {
   return FValues.capacity() * sizeof(double) + FRows.capacity() * sizeof(std::int32_t) +
          FBoxes.capacity() * sizeof(double) + FTop.capacity() * sizeof(std::int32_t) +
+         FCut.capacity() * sizeof(double) + FAxis.capacity() * sizeof(std::uint8_t) +
          FKeys.capacity() * sizeof(TInputKey);
 }
 

@@ -19,13 +19,19 @@
 // - Rows with a non-finite transformed value are left out of the tree: their distance is NaN or
 //   infinite for every query. A query with a non-finite transformed value finds nothing for the
 //   same reason.
+// - A search opens with a bound where its slot knows enough rows: the tree positions of the
+//   slot's last full lists through the same build (queries in a row, such as a response grid,
+//   lie close together). Any len of those rows, none left out, rank before (the farthest one's
+//   distance, row 0); so do the final lists, and until they are full a row enters only when it
+//   ranks before that. The bound only spares work: it holds whichever rows the seed names.
 //
 // Shape: a balanced tree, each node's rows split at their median along the widest side of the
 // node's cell (ties by row), down to leaves of at most LeafRows rows, so the depth is at most 31
-// and a search needs no heap memory; each node keeps the tight box of its rows and its highest
-// row. The build puts the storage's arrays in order in place, a large table's two halves on two
-// threads. Storage: the values in tree order (one array per input), the rows, and one box per
-// node: about 1.6 times the input columns.
+// and a search needs no heap memory; each node keeps the tight box of its rows, its highest
+// row and its cut, and a search goes first to the half on the query's side of the cut. The
+// build puts the storage's arrays in order in place, a large table's two halves on two threads.
+// Storage: the values in tree order (one array per input), the rows, and one box and cut per
+// node: about 1.7 times the input columns.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +57,7 @@ public:
   [[nodiscard]] bool Matches(const TMemBasedLearner::TPlan& plan) const;
 
   // Fills the lists of slot s (set up by StartQuery: s.qa, s.leaveOut, s.len, lists empty) with
-  // the nearest rows under the plan's distance.
+  // the nearest rows under the plan's distance, and keeps full lists as the slot's seed.
   void Search(const TMemBasedLearner::TPlan& plan, TSlot& s) const;
 
   // Bytes held by the tree.
@@ -85,6 +91,9 @@ private:
   std::vector<std::int32_t> FRows;  // row number (1-based) of tree position i
   std::vector<double> FBoxes;       // node n: lows at 2Pn .. 2Pn + P, highs after them
   std::vector<std::int32_t> FTop;   // node n: its highest row number
+  std::vector<double> FCut;         // node n: the upper half's lowest value along its axis
+  std::vector<std::uint8_t> FAxis;  // node n: the input it was cut along
+  std::uint64_t FBuild = 0;         // this build's serial number, unique in the process
 };
 
 }  // namespace zyl::detail

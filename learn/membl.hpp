@@ -17,7 +17,9 @@
 // and Regression models with one to four inputs (the Gaussian model needs every distance and
 // keeps the scan), is built on the first estimate that uses it, and is dropped by any change of
 // the table's values or size (the change notice the statistics follow, or TMatrix::Version),
-// the column roles or kinds, or the scaling.
+// the column roles or kinds, or the scaling. A search through it starts from the rows the
+// learner's previous one found, so queries that follow each other closely (a response grid)
+// are answered faster; the results never depend on the order.
 #pragma once
 
 #include <array>

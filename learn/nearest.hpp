@@ -40,6 +40,11 @@ struct TSlot {
   int leaveOut = 0, len = 0;
   bool wantWidth = false, active = false;
   long double n = 0.0L, sumD = 0.0L, sumD2 = 0.0L;
+  // The index's positions of the rows the slot's last full lists held, and the index build they
+  // belong to: the next search through that build opens with their distances as its bound.
+  std::array<std::int32_t, MaxNearestNb> seed{};
+  int seeds = 0;
+  std::uint64_t seedBuild = 0;
 };
 }  // namespace detail
 
@@ -125,6 +130,17 @@ template <bool Manhattan>
 // The largest distance sum that can still give a distance <= worst.
 [[gnu::always_inline]] inline double BoundOf(bool manhattan, double worst) {
   return manhattan ? worst : SquaredBound(worst);
+}
+
+// A distance sum below which the distance is surely < worst, so that no square root is needed
+// to tell. Squared: below worst² narrowed by 1e-14 (its rounding included), a sum's exact root
+// lies far more than half an ulp below worst, so the rounded root does too; for a tiny worst
+// (worst² not a normal number) nothing is sure. An overflowing worst² (worst > 1.3e154) gives
+// infinity, and every finite sum has a root below worst.
+[[gnu::always_inline]] inline double SureOf(bool manhattan, double worst) {
+  if (manhattan) return worst;
+  if (worst < 1e-150) return 0.0;
+  return worst * worst * (1.0 - 1e-14);
 }
 
 // out[0..n) := the values of rows r0 + 1 .. r0 + n of an input as the distance compares them:

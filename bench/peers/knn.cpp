@@ -3,9 +3,11 @@
 // thread, with the mean of the neighbours' targets as the answer (the learner's "Average" model;
 // nanoflann's side sums the targets of the rows it returns).
 //
-// peers_knn SIDE N: SIDE is ours, nanoflann, check or empty; N the table's rows. The first figure
-// is the build of the index plus the first pass over the grid (repeated on fresh builds as
-// peers::RunJob repeats a chart's first draw), the second the median pass over the grid alone. "check" builds both and prints how many queries got different neighbour sets,
+// peers_knn SIDE N: SIDE is ours, nanoflann, check or empty, or ours-scattered or
+// nanoflann-scattered for the grid's queries in a shuffled order; N the table's rows. The first
+// figure is the build of the index plus the first pass over the grid (repeated on fresh builds as
+// peers::RunJob repeats a chart's first draw), the second the median pass over the grid alone.
+// "check" builds both and prints how many queries got different neighbour sets,
 // and how many of those differ only among rows at the k-th distance (a tie that the two break
 // differently: the learner keeps the higher row number).
 //
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "learn/membl.hpp"
@@ -94,24 +97,38 @@ struct TNanoflann {
   }
 };
 
+// The queries (x, y in turn) one after another.
 template <class TSide>
-double Grid(TSide& side, const TKnnData& d) {
+double Grid(TSide& side, const std::vector<double>& queries) {
   double s = 0;
-  for (std::size_t q = 0; q < d.Queries.size(); q += 2) s += side.Query(d.Queries[q], d.Queries[q + 1]);
+  for (std::size_t q = 0; q < queries.size(); q += 2) s += side.Query(queries[q], queries[q + 1]);
   return s;
 }
 
-// One run on a freshly built index: build + the first pass over the grid; with last, the median
-// pass alone goes into out.RepaintMs.
+// The grid's queries in a fixed shuffled order: neighbouring queries no longer follow each other,
+// which shows what a search gains from a query lying close to the one before.
+std::vector<double> Scattered(const std::vector<double>& grid) {
+  std::vector<std::size_t> order(grid.size() / 2);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  peers::TSplitMix rng{7};
+  for (std::size_t i = order.size() - 1; i > 0; --i)  // Fisher–Yates; Uniform() lies in (0, 1]
+    std::swap(order[i], order[std::min(i, static_cast<std::size_t>(rng.Uniform() * static_cast<double>(i + 1)))]);
+  std::vector<double> out;
+  for (const std::size_t i : order) out.insert(out.end(), {grid[2 * i], grid[2 * i + 1]});
+  return out;
+}
+
+// One run on a freshly built index: build + the first pass over the queries; with last, the
+// median pass alone goes into out.RepaintMs.
 template <class TSide>
-double Run(TSide& side, const TKnnData& d, bool last, peers::TLastRun& out) {
+double Run(TSide& side, const std::vector<double>& queries, bool last, peers::TLastRun& out) {
   side.Drop();
   volatile double sink = 0;
   const double first = peers::Ms([&] {
     side.Build();
-    sink = sink + Grid(side, d);
+    sink = sink + Grid(side, queries);
   });
-  if (last) out.RepaintMs = peers::MedianMs([&] { sink = sink + Grid(side, d); });
+  if (last) out.RepaintMs = peers::MedianMs([&] { sink = sink + Grid(side, queries); });
   return first;
 }
 
@@ -154,7 +171,7 @@ void Check(const TKnnData& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const peers::TJob job = peers::ParseArgs(argc, argv, "empty|ours|nanoflann|check");
+  const peers::TJob job = peers::ParseArgs(argc, argv, "empty|ours|nanoflann|ours-scattered|nanoflann-scattered|check");
   if (job.Name == "empty") {
     peers::Report(0, 0);
     return 0;
@@ -162,13 +179,16 @@ int main(int argc, char** argv) {
   if (job.N < static_cast<std::size_t>(peers::NearestK) + 1 || job.N > 100000000)
     peers::Fail("peers_knn: N must lie in 16..10^8");
   const TKnnData d(job.N);
-  if (job.Name == "ours") {
+  const bool scattered = job.Name.ends_with("-scattered");
+  const std::vector<double> queries = scattered ? Scattered(d.Queries) : d.Queries;
+  const std::string side = scattered ? job.Name.substr(0, job.Name.size() - 10) : job.Name;
+  if (side == "ours") {
     TOurs ours(d);
-    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(ours, d, last, out); });
-  } else if (job.Name == "nanoflann") {
+    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(ours, queries, last, out); });
+  } else if (side == "nanoflann") {
     TNanoflann nano(d);
-    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(nano, d, last, out); });
-  } else if (job.Name == "check") {
+    peers::RunJob(job, [&](bool last, peers::TLastRun& out) { return Run(nano, queries, last, out); });
+  } else if (side == "check") {
     Check(d);
   } else {
     peers::Fail("peers_knn: unknown side " + job.Name);

@@ -193,6 +193,57 @@ TEST(LearnerIndex, ModelsAndBatchesMatchTheScan) {
     }
 }
 
+// Queries close together one after another, as over a response grid, on a table full of ties
+// and on one of distinct points: with the left-out row the last query's nearest, k and the
+// lists' length changing, and the table shrinking on the way, every answer is exactly the scan's.
+TEST(LearnerIndex, QueriesInARowAnswerAsTheScan) {
+  struct WalkCase {
+    TableCase table;
+    double step;  // between queries, in a row of 30
+  };
+  const WalkCase cases[] = {{{"grid", Data::Grid, 3000, 2}, 0.25}, {{"real", Data::Real, 3000, 2}, 0.02}};
+  // The full lists with a listener, otherwise the k neighbours, and the estimate.
+  const auto ask = [](TMemBasedLearner& l, const Row& q, int leave, bool full) {
+    Answer a;
+    a.estimate = q;
+    if (full) {
+      l.OnModelApplied = [&a](TObject*, int, const TIntArray& nix, const TDoubleArray& dist, int) {
+        a.nix = nix;
+        a.dist = dist;
+      };
+      a.errnum = l.ApplyModel(a.estimate, leave, 0);
+      l.OnModelApplied = nullptr;
+    } else {
+      a.errnum = l.Neighbours(a.estimate, leave, a.nix, a.dist);
+    }
+    return a;
+  };
+  const int ks[] = {15, 3, 16, 17, 100};
+  std::mt19937 gen(11);
+  for (const WalkCase& c : cases) {
+    const std::vector<Row> rows = MakeRows(c.table, gen);
+    TMemBasedLearner index, scan;
+    for (TMemBasedLearner* l : {&index, &scan}) Load(*l, rows);
+    index.SetSearch(TMBLSearch::mblSearchIndex);
+    scan.SetSearch(TMBLSearch::mblSearchScan);
+    int nearest = 0;
+    for (int step = 0; step < 240; ++step) {
+      if (step == 150)
+        for (TMemBasedLearner* l : {&index, &scan}) l->TrainData().Resize(3, 1700);  // a new build
+      for (TMemBasedLearner* l : {&index, &scan}) l->SetNumNearestNb(ks[step / 12 % 5]);
+      const Row q = {c.step * (step % 30), c.step * (step / 30) - 0.5, 0.0};
+      const bool full = step % 7 < 3;
+      const int leave = step % 2 == 1 ? nearest : 0;
+      const Answer expected = ask(scan, q, leave, full);
+      const Answer got = ask(index, q, leave, full);
+      ASSERT_TRUE(got == expected) << c.table.name << ", step " << step << "\n scan:  " << Describe(expected)
+                                   << "\n index: " << Describe(got);
+      nearest = got.nix.empty() ? 0 : got.nix.front();
+    }
+    EXPECT_GT(index.IndexBytes(), 0u);
+  }
+}
+
 // After each kind of change of what the distance compares, the index answers as the scan does
 // on the changed table, and a change of the values drops the index at once.
 TEST(LearnerIndex, FollowsEveryChangeOfTheTable) {
