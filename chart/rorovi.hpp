@@ -159,7 +159,19 @@ struct TLongTextArray {
 struct TPointColumns {
   std::vector<double> X, Y;
   std::vector<std::size_t> Breaks;
+  // Kept by the chart for the points of a line (ikPolyline), updated as points are appended:
+  // whether every x is finite and no x is below the one before it on its line, and, while that
+  // holds, the y extremes of blocks of points (TYSummary, chart/rorovi_bulk.cpp), which let a
+  // paint draw any x window in time proportional to its pixel columns.
+  bool SortedX = true;
+  struct TYBlock {
+    double Lo, Hi;  // both NaN when the block holds a y that is not finite
+  };
+  std::vector<std::vector<TYBlock>> YLevels;  // level 0: blocks of 32 points; each further level pairs the one below
   [[nodiscard]] std::size_t Count() const { return X.size(); }
+  // Brings SortedX and YLevels up to date after points from index Old on were added (Lines: the
+  // points form lines; marks keep no summary).
+  void Extend(std::size_t Old, bool Lines);
 };
 
 // What a bulk item holds, as its list stores it: valid until the list changes next.
@@ -1074,12 +1086,14 @@ private:
     std::array<TPoint, PolylineBufferSize> Poly;  // the pending polyline: PolyCount points
     int PolyCount = 0;
     std::vector<std::int32_t> MarkGrid;  // (cw + 2d) x (ch + 2d) cells when thinning
+    std::vector<std::uint64_t> Visited;  // a bit per chart-area pixel: centres of a bulk item's marks
     int GridW = 0, GridH = 0, GridD = 1;
   } FRender;
 
   // A mark shape drawn once and then copied pixel by pixel: what PaintMark writes for one type,
   // pen and brush, and the pen, brush and pen position it leaves behind.
   struct TMarkStamp {
+    static constexpr int Size = 48;  // the square a shape is drawn into, centred
     std::uint8_t Type = 0;
     TPen Pen, PenAfter;
     TBrush Brush, BrushAfter;
@@ -1093,14 +1107,27 @@ private:
   std::vector<TMarkStamp> FStamps;  // a few recent shapes
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
+  // The cached shape of Type for the canvas's pen and brush (made on first use); nullptr when the
+  // shape is drawn directly. Valid until the next call.
+  TMarkStamp* Stamp(TCanvas& c, std::uint8_t Type);
+  // The shape centred on (x, y), and the canvas state PaintMark leaves.
+  void PutStamp(TCanvas& c, TMarkStamp& s, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
   int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const rorovi_detail::TAxisMap& MapX,
                 const rorovi_detail::TAxisMap& MapY);
   void DrawToPoints(TCanvas& c, const double* X, const double* Y, std::ptrdiff_t Stride, int Count,
                     const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
-  // Draws bulk item Index of List as its single items; false when a handler changed the list.
+  // Draws bulk item Index of List as its single items; false when a handler changed the list
+  // (chart/rorovi_bulk.cpp).
   bool RenderBulk(TCanvas& c, const TRcItemContainer& List, int Index, bool IsAnnotation, bool Mono,
                   const TBeforeRenderCItemEvent& OnItem);
+  // Points From + 1 .. To of a bulk line appended to the polyline, whose last point is point From.
+  void BulkLine(TCanvas& c, const TPointColumns& Col, std::size_t From, std::size_t To, int Layer);
+  template <class S>
+  void SortedLine(TCanvas& c, const TPointColumns& Col, std::size_t From, std::size_t To,
+                  const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY, S& Sink);
+  // Marks From.. of a bulk item of mark Type, after the renderer state was set by an earlier one.
+  void BulkMarks(TCanvas& c, const TPointColumns& Col, std::size_t From, int Layer, std::uint8_t Type);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)
