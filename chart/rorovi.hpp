@@ -1086,9 +1086,31 @@ private:
     std::array<TPoint, PolylineBufferSize> Poly;  // the pending polyline: PolyCount points
     int PolyCount = 0;
     std::vector<std::int32_t> MarkGrid;  // (cw + 2d) x (ch + 2d) cells when thinning
-    std::vector<std::uint64_t> Visited;  // a bit per chart-area pixel: centres of a bulk item's marks
     int GridW = 0, GridH = 0, GridD = 1;
   } FRender;
+
+  // The centres a bulk item's marks are drawn at, for one mapping: a repaint with the same mapping
+  // draws them again without visiting the points, and points appended since are added to them.
+  struct TMarkCentresKey {
+    std::uint64_t List = 0;  // the stamp of the item's list
+    std::int32_t Column = -1;
+    std::size_t From = 0;
+    std::array<long double, 4> Factors{};
+    std::array<double, 4> Range{};
+    std::array<int, 8> Geometry{};  // margins, chart bitmap and control size, logarithmic axes
+    bool operator==(const TMarkCentresKey&) const = default;
+  };
+  struct TMarkCentres {
+    TMarkCentresKey Key;
+    std::size_t Count = 0;               // points From..Count-1 taken
+    std::vector<std::uint64_t> Visited;  // a bit per chart bitmap pixel
+    std::vector<TPoint> Centres;         // distinct centres on the bitmap and every one beyond it
+    TPoint Last;                         // the last mark's centre (where it leaves the pen)
+    bool Any = false;
+    std::uint64_t Used = 0;
+  };
+  std::vector<TMarkCentres> FMarkCentres;  // a few bulk items', the least recently used replaced
+  std::uint64_t FMarkCentresClock = 0;
 
   // A mark shape drawn once and then copied pixel by pixel: what PaintMark writes for one type,
   // pen and brush, and the pen, brush and pen position it leaves behind.
@@ -1126,8 +1148,9 @@ private:
   template <class S>
   void SortedLine(TCanvas& c, const TPointColumns& Col, std::size_t From, std::size_t To,
                   const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY, S& Sink);
-  // Marks From.. of a bulk item of mark Type, after the renderer state was set by an earlier one.
-  void BulkMarks(TCanvas& c, const TPointColumns& Col, std::size_t From, int Layer, std::uint8_t Type);
+  // Marks From.. of bulk item Item of List, after the renderer state was set by an earlier one.
+  void BulkMarks(TCanvas& c, const TRcItemContainer& List, const TrcChartItem& Item, std::size_t From);
+  TMarkCentres& MarkCentres(const TMarkCentresKey& Key, std::size_t Count, std::size_t Pixels);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

@@ -19,7 +19,8 @@
 //
 // Marks. The marks of one bulk item are one shape in one pen and brush: a mark whose centre pixel
 // the item has already drawn covers the same pixels again and is left out, where the shape is a
-// cached stamp that leaves the canvas's pen and brush as it found them.
+// cached stamp that leaves the canvas's pen and brush as it found them. The centres found are
+// kept for their mapping, so a repaint with the same ranges draws only them.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -294,7 +295,7 @@ bool TCustomROrovi::RenderBulk(TCanvas& c, const TRcItemContainer& List, int Ind
       RenderItem(c, item(j++, ikMark), List.LongTexts, Index, IsAnnotation, Mono);
       if (drawn) break;
     }
-    BulkMarks(c, *col, j, layer, static_cast<std::uint8_t>(single.MarkType));
+    BulkMarks(c, List, List.Items[static_cast<std::size_t>(Index)], j);
     return true;
   }
   for (std::size_t k = 0; k < n;) {
@@ -422,61 +423,94 @@ void TCustomROrovi::SortedLine(TCanvas& c, const TPointColumns& Col, std::size_t
   }
 }
 
-// Marks From.. of a bulk item, the renderer state already set by the item's first drawn mark.
-void TCustomROrovi::BulkMarks(TCanvas& c, const TPointColumns& Col, std::size_t From, int Layer, std::uint8_t Type) {
-  const std::size_t n = Col.Count();
+// The centres of a bulk item's marks are kept for the mapping they were found with (see
+// TMarkCentres); a repaint with that mapping draws them without visiting the points.
+void TCustomROrovi::BulkMarks(TCanvas& c, const TRcItemContainer& List, const TrcChartItem& Item, std::size_t From) {
+  const TPointColumns& col = *List.ColumnsOf(Item);
+  const std::size_t n = col.Count();
   if (From >= n) return;
-  const auto l = static_cast<std::size_t>(Layer - 1);
-  const bool linear = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
-  const TAxisMap mapX(FFactors[l].kx, FFactors[l].dx), mapY(FFactors[l].ky, FFactors[l].dy);
+  const auto type = static_cast<std::uint8_t>(Item.MarkType);
+  const int layer = std::clamp(Item.Layer, 1, NumLayers);
+  const auto l = static_cast<std::size_t>(layer - 1);
   const TScaleProps &ax = *FScaleX[l], &ay = *FScaleY[l];
+  const bool linear = !ax.FLogarithmic && !ay.FLogarithmic;
+  const TAxisMap mapX(FFactors[l].kx, FFactors[l].dx), mapY(FFactors[l].ky, FFactors[l].dy);
   const double x0 = std::min(ax.FRangeLow, ax.FRangeHigh), x1 = std::max(ax.FRangeLow, ax.FRangeHigh);
   const double y0 = std::min(ay.FRangeLow, ay.FRangeHigh), y1 = std::max(ay.FRangeLow, ay.FRangeHigh);
-  const double* const X = Col.X.data();
-  const double* const Y = Col.Y.data();
+  const double* const X = col.X.data();
+  const double* const Y = col.Y.data();
+  // F(centre) for each of the points Begin.. that lies in the range, in order.
+  auto centres = [&](std::size_t Begin, auto&& F) {
+    constexpr int Block = 64;
+    const rorovi_detail::TPointMap map(mapX, mapY, FMarginLeft, FMarginTop);
+    std::array<int, 2 * Block> pixel;
+    for (std::size_t done = Begin; done < n; done += Block) {
+      const int m = static_cast<int>(std::min<std::size_t>(Block, n - done));
+      if (!linear || !map.AreaPixels(X + done, Y + done, 1, m, pixel.data()))
+        for (int i = 0; i < m; ++i) {
+          const std::size_t k = done + static_cast<std::size_t>(i);
+          const TPoint p = linear ? TPoint{AreaPixel(mapX.Pixel(X[k]), FMarginLeft), AreaPixel(mapY.Pixel(Y[k]), FMarginTop)}
+                                  : ItemPoint(layer, X[k], Y[k], false, false);
+          pixel[static_cast<std::size_t>(2 * i)] = p.X, pixel[static_cast<std::size_t>(2 * i + 1)] = p.Y;
+        }
+      for (int i = 0; i < m; ++i) {
+        const double x = X[done + static_cast<std::size_t>(i)], y = Y[done + static_cast<std::size_t>(i)];
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+          F(TPoint{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]});
+      }
+    }
+  };
   // Thinning decides by its own grid; otherwise a stamp that leaves pen and brush unchanged draws
   // the same pixels about every centre.
-  TMarkStamp* const stamp = FAvoidDuplicateMarks ? nullptr : Stamp(c, Type);
-  const bool once = stamp != nullptr && stamp->PenAfter == stamp->Pen && stamp->BrushAfter == stamp->Brush;
+  TMarkStamp* const stamp = FAvoidDuplicateMarks ? nullptr : Stamp(c, type);
+  if (stamp == nullptr || stamp->PenAfter != stamp->Pen || stamp->BrushAfter != stamp->Brush) {
+    centres(From, [&](TPoint p) { ThinnedMark(c, type, p); });
+    return;
+  }
   const int W = c.Bitmap().Width(), H = c.Bitmap().Height();
-  std::vector<std::uint64_t>& visited = FRender.Visited;
-  if (once) visited.assign((static_cast<std::size_t>(W) * static_cast<std::size_t>(H) + 63) / 64, 0);
-  TPoint last;
-  bool lastSkipped = false;
-  constexpr int Block = 64;
-  const rorovi_detail::TPointMap map(mapX, mapY, FMarginLeft, FMarginTop);
-  std::array<int, 2 * Block> pixel;
-  for (std::size_t done = From; done < n; done += Block) {
-    const int m = static_cast<int>(std::min<std::size_t>(Block, n - done));
-    if (!linear || !map.AreaPixels(X + done, Y + done, 1, m, pixel.data()))
-      for (int i = 0; i < m; ++i) {
-        const std::size_t k = done + static_cast<std::size_t>(i);
-        const TPoint p = linear ? TPoint{AreaPixel(mapX.Pixel(X[k]), FMarginLeft), AreaPixel(mapY.Pixel(Y[k]), FMarginTop)}
-                                : ItemPoint(Layer, X[k], Y[k], false, false);
-        pixel[static_cast<std::size_t>(2 * i)] = p.X, pixel[static_cast<std::size_t>(2 * i + 1)] = p.Y;
-      }
-    for (int i = 0; i < m; ++i) {
-      const double x = X[done + static_cast<std::size_t>(i)], y = Y[done + static_cast<std::size_t>(i)];
-      if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
-      const TPoint p{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]};
-      if (!once) {
-        ThinnedMark(c, Type, p);
-        continue;
-      }
-      last = p;
+  const TMarkCentresKey key{List.Stamp.Value(), Item.Param2, From,
+                            {FFactors[l].kx, FFactors[l].dx, FFactors[l].ky, FFactors[l].dy}, {x0, x1, y0, y1},
+                            {FMarginLeft, FMarginTop, W, H, Width(), Height(), ax.FLogarithmic, ay.FLogarithmic}};
+  TMarkCentres& m = MarkCentres(key, n, static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+  if (m.Count < n) {
+    centres(m.Count, [&](TPoint p) {
+      m.Last = p, m.Any = true;
       if (p.X >= 0 && p.Y >= 0 && p.X < W && p.Y < H) {
         const std::size_t at = static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(p.X);
         const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-        lastSkipped = (visited[at / 64] & bit) != 0;
-        if (lastSkipped) continue;
-        visited[at / 64] |= bit;
+        if (m.Visited[at / 64] & bit) return;
+        m.Visited[at / 64] |= bit;
       }
-      lastSkipped = false;
-      PutStamp(c, *stamp, p.X, p.Y);
-    }
+      m.Centres.push_back(p);
+    });
+    m.Count = n;
   }
-  // The pen position the last mark would have left.
-  if (lastSkipped && stamp->MovesPen) c.MoveTo(last.X + stamp->PenOffset.X, last.Y + stamp->PenOffset.Y);
+  for (const TPoint p : m.Centres) PutStamp(c, *stamp, p.X, p.Y);
+  // The pen position the last mark leaves.
+  if (m.Any && stamp->MovesPen) c.MoveTo(m.Last.X + stamp->PenOffset.X, m.Last.Y + stamp->PenOffset.Y);
+}
+
+// The kept centres of Key that took at most Count points, or a fresh entry for them in place of
+// the least recently used (at most a few are kept: each holds a bit per pixel).
+TCustomROrovi::TMarkCentres& TCustomROrovi::MarkCentres(const TMarkCentresKey& Key, std::size_t Count, std::size_t Pixels) {
+  constexpr std::size_t Kept = 8;
+  auto found = std::find_if(FMarkCentres.begin(), FMarkCentres.end(),
+                            [&](const TMarkCentres& m) { return m.Key == Key && m.Count <= Count; });
+  if (found == FMarkCentres.end()) {
+    if (FMarkCentres.size() < Kept) {
+      found = FMarkCentres.emplace(FMarkCentres.end());
+    } else {
+      found = std::min_element(FMarkCentres.begin(), FMarkCentres.end(),
+                               [](const TMarkCentres& a, const TMarkCentres& b) { return a.Used < b.Used; });
+    }
+    found->Key = Key;
+    found->Count = Key.From;
+    found->Visited.assign((Pixels + 63) / 64, 0);
+    found->Centres.clear();
+    found->Any = false;
+  }
+  found->Used = ++FMarkCentresClock;
+  return *found;
 }
 
 }  // namespace zyl

@@ -462,6 +462,56 @@ TEST(ChartBulk, ABulkItemIsOneItemOfItsList) {
   EXPECT_EQ(c.AnnotCount(), 1);
 }
 
+// A bulk item's marks are found once for a mapping: repaints, appended points, other ranges and a
+// chart sharing the data each draw what the single marks draw.
+TEST(ChartBulk, MarksKeptBetweenPaintsFollowAppendsAndRanges) {
+  TTestHost host;
+  TROrovi bulk(nullptr, &host), single(nullptr, &host), sharer(nullptr, &host);
+  TPoints x, y;
+  std::mt19937 g(18);
+  std::normal_distribution<double> d(50, 20);
+  for (int i = 0; i < 20000; ++i) x.push_back(d(g)), y.push_back(d(g));
+  const auto part = [](const TPoints& v, std::size_t from, std::size_t to) {
+    return TPoints(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  const auto add = [&](std::size_t from, std::size_t to) {
+    for (TROrovi* c : {&bulk, &single}) {
+      TAdd a{*c, c == &bulk};
+      for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{12}}) {
+        c->SetDataColor(type == 0 ? clNavy : clRed);
+        a.Marks(type, part(x, from, to), part(y, from, to));
+      }
+    }
+  };
+  const auto same = [&](const char* step) {
+    bulk.RenderControl();
+    single.RenderControl();
+    EXPECT_TRUE(bulk.ControlBitmap() == single.ControlBitmap()) << step;
+  };
+  for (TROrovi* c : {&bulk, &single}) c->SetRange(1, 0, 0, 100, 100);
+  add(0, 10000);
+  same("first");
+  same("again");
+  bulk.SetRange(1, 30, 20, 60, 80);
+  single.SetRange(1, 30, 20, 60, 80);
+  same("zoomed");
+  sharer.SetUseDataOf(&bulk);
+  sharer.SetRange(1, 0, 0, 100, 100);
+  sharer.RenderControl();
+  bulk.SetRange(1, 0, 0, 100, 100);
+  single.SetRange(1, 0, 0, 100, 100);
+  same("back");
+  EXPECT_TRUE(sharer.ControlBitmap() == single.ControlBitmap());
+  for (TROrovi* c : {&bulk, &single}) c->AddDrawRel(9, 4);  // ends the bulk items: more marks are new items
+  add(10000, 15000);
+  same("more items");
+  for (TROrovi* c : {&bulk, &single}) {
+    c->SetDataColor(clRed);
+    TAdd{*c, c == &bulk}.Marks(12, part(x, 15000, 20000), part(y, 15000, 20000));  // on the last item
+  }
+  same("appended");
+}
+
 TEST(ChartBulk, TheItemEventSeesEachPointAsItsSingleItem) {
   TROrovi c;
   c.SetRange(1, 0, 0, 10, 10);
