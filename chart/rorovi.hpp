@@ -551,6 +551,10 @@ public:
   // AutoRange and LayerExtent take in every finite point. OnBeforeRenderOroviItem is raised once a
   // point, with the single item that point would have been (kind ikMoveTo, ikDrawTo or ikMark) and
   // the bulk item's Index; the handler may change that copy, and only it.
+  // Without that event the picture is the same but the work follows the pixels: a solid line puts
+  // out a few points for each pixel column its points crowd into, a line whose x is finite and never
+  // decreases is drawn in O(columns * log N) from a summary of about 1 byte a point, and marks of
+  // one item skip the centre pixels already drawn, found once for the current ranges and sizes.
   void AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y);
   void AddPolyline(std::span<const double> X, std::span<const double> Y);
   // The same, taking over the two arrays instead of copying them (when they start a new item).

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -47,12 +48,46 @@ TYBlock Join(TYBlock a, TYBlock b) {
   return {std::min(a.Lo, b.Lo), std::max(a.Hi, b.Hi)};
 }
 
+// Two doubles side by side: the loops over every point below go two at a time (a difference with
+// itself is 0 for a finite value, not a number otherwise).
+using TVec = double __attribute__((vector_size(2 * sizeof(double))));
+using TMask = long long __attribute__((vector_size(2 * sizeof(long long))));
+TVec Load(const double* p) {
+  TVec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // Whether X[From..To) is finite and never decreases.
 bool Ascending(const double* X, std::size_t From, std::size_t To) {
-  bool ok = true;
-  for (std::size_t i = From; i < To; ++i) ok &= X[i] - X[i] == 0;
-  for (std::size_t i = From + 1; i < To; ++i) ok &= X[i - 1] <= X[i];
+  TMask bad{};
+  std::size_t i = From + 1;
+  for (; i + 2 <= To; i += 2) {
+    const TVec v = Load(X + i);
+    bad |= (v - v != 0) | (v < Load(X + i - 1));
+  }
+  bool ok = bad[0] == 0 && bad[1] == 0 && X[From] - X[From] == 0;
+  for (; i < To; ++i) ok &= X[i] - X[i] == 0 && X[i - 1] <= X[i];
   return ok;
+}
+
+// Widens B by Y[From..To); NaN both when one of them is not finite.
+void Widen(TYBlock& B, const double* Y, std::size_t From, std::size_t To) {
+  TVec lo = TVec{} + B.Lo, hi = TVec{} + B.Hi;
+  TMask bad{};
+  std::size_t i = From;
+  for (; i + 2 <= To; i += 2) {
+    const TVec v = Load(Y + i);
+    lo = v < lo ? v : lo, hi = v > hi ? v : hi;
+    bad |= v - v != 0;
+  }
+  bool finite = bad[0] == 0 && bad[1] == 0;
+  double l = std::min(lo[0], lo[1]), h = std::max(hi[0], hi[1]);
+  for (; i < To; ++i) {
+    l = std::min(l, Y[i]), h = std::max(h, Y[i]);
+    finite &= Y[i] - Y[i] == 0;
+  }
+  B = finite ? TYBlock{l, h} : TYBlock{NaN, NaN};
 }
 
 // A map that keeps the order of finite values (an extended product and sum, rounded): true for
@@ -215,18 +250,8 @@ void TPointColumns::Extend(std::size_t Old, bool Lines) {
     std::vector<TYBlock>& blocks = YLevels[0];
     constexpr double Inf = std::numeric_limits<double>::infinity();
     blocks.resize(((n - 1) >> BlockShift) + 1, TYBlock{Inf, -Inf});
-    for (std::size_t k = Old >> BlockShift; k < blocks.size(); ++k) {
-      TYBlock& b = blocks[k];
-      if (std::isnan(b.Lo)) continue;
-      const std::size_t to = std::min(n, (k + 1) << BlockShift);
-      double lo = b.Lo, hi = b.Hi;
-      bool finite = true;
-      for (std::size_t i = std::max(Old, k << BlockShift); i < to; ++i) {
-        lo = std::min(lo, Y[i]), hi = std::max(hi, Y[i]);
-        finite &= Y[i] - Y[i] == 0;
-      }
-      b = finite ? TYBlock{lo, hi} : TYBlock{NaN, NaN};
-    }
+    for (std::size_t k = Old >> BlockShift; k < blocks.size(); ++k)
+      if (!std::isnan(blocks[k].Lo)) Widen(blocks[k], Y.data(), std::max(Old, k << BlockShift), std::min(n, (k + 1) << BlockShift));
     for (std::size_t l = 1; YLevels[l - 1].size() > 1; ++l) {
       if (YLevels.size() == l) YLevels.emplace_back();
       const std::vector<TYBlock>& below = YLevels[l - 1];
