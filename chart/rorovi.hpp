@@ -1107,8 +1107,9 @@ private:
   struct TMarkCentres {
     TMarkCentresKey Key;
     std::size_t Count = 0;               // points From..Count-1 taken
-    std::vector<std::uint64_t> Visited;  // a bit per chart bitmap pixel
-    std::vector<TPoint> Centres;         // distinct centres on the bitmap and every one beyond it
+    std::vector<std::uint64_t> Visited;  // a bit per chart bitmap pixel, and a word to spare
+    std::vector<TPoint> Centres;         // distinct centres on the bitmap
+    std::vector<TPoint> Beyond;          // every centre beyond it
     TPoint Last;                         // the last mark's centre (where it leaves the pen)
     bool Any = false;
     std::uint64_t Used = 0;

@@ -464,7 +464,7 @@ void TCustomROrovi::BulkMarks(TCanvas& c, const TRcItemContainer& List, const Tr
   const double y0 = std::min(ay.FRangeLow, ay.FRangeHigh), y1 = std::max(ay.FRangeLow, ay.FRangeHigh);
   const double* const X = col.X.data();
   const double* const Y = col.Y.data();
-  // F(centre) for each of the points Begin.. that lies in the range, in order.
+  // F(k, centre, in range) for each of the points Begin.., in order, a block at a time.
   auto centres = [&](std::size_t Begin, auto&& F) {
     constexpr int Block = 64;
     const rorovi_detail::TPointMap map(mapX, mapY, FMarginLeft, FMarginTop);
@@ -479,9 +479,10 @@ void TCustomROrovi::BulkMarks(TCanvas& c, const TRcItemContainer& List, const Tr
           pixel[static_cast<std::size_t>(2 * i)] = p.X, pixel[static_cast<std::size_t>(2 * i + 1)] = p.Y;
         }
       for (int i = 0; i < m; ++i) {
-        const double x = X[done + static_cast<std::size_t>(i)], y = Y[done + static_cast<std::size_t>(i)];
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
-          F(TPoint{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]});
+        const std::size_t k = done + static_cast<std::size_t>(i);
+        const double x = X[k], y = Y[k];
+        F(k, TPoint{pixel[static_cast<std::size_t>(2 * i)], pixel[static_cast<std::size_t>(2 * i + 1)]},
+          (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1));
       }
     }
   };
@@ -489,28 +490,47 @@ void TCustomROrovi::BulkMarks(TCanvas& c, const TRcItemContainer& List, const Tr
   // the same pixels about every centre.
   TMarkStamp* const stamp = FAvoidDuplicateMarks ? nullptr : Stamp(c, type);
   if (stamp == nullptr || stamp->PenAfter != stamp->Pen || stamp->BrushAfter != stamp->Brush) {
-    centres(From, [&](TPoint p) { ThinnedMark(c, type, p); });
+    centres(From, [&](std::size_t, TPoint p, bool In) {
+      if (In) ThinnedMark(c, type, p);
+    });
     return;
   }
   const int W = c.Bitmap().Width(), H = c.Bitmap().Height();
+  const auto pixels = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
   const TMarkCentresKey key{List.Stamp.Value(), Item.Param2, From,
                             {FFactors[l].kx, FFactors[l].dx, FFactors[l].ky, FFactors[l].dy}, {x0, x1, y0, y1},
                             {FMarginLeft, FMarginTop, W, H, Width(), Height(), ax.FLogarithmic, ay.FLogarithmic}};
-  TMarkCentres& m = MarkCentres(key, n, static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+  TMarkCentres& m = MarkCentres(key, n, pixels);
   if (m.Count < n) {
-    centres(m.Count, [&](TPoint p) {
-      m.Last = p, m.Any = true;
-      if (p.X >= 0 && p.Y >= 0 && p.X < W && p.Y < H) {
-        const std::size_t at = static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(p.X);
-        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-        if (m.Visited[at / 64] & bit) return;
-        m.Visited[at / 64] |= bit;
-      }
-      m.Centres.push_back(p);
+    // Without branches (whether a centre is new is as good as random): every centre on the
+    // bitmap is written and kept when new (at most one a pixel); one beyond it, rare, is kept
+    // apart and marks only the spare word of Visited.
+    std::uint64_t* const visited = m.Visited.data();
+    const std::size_t spare = (pixels + 63) / 64 * 64;
+    std::size_t kept = m.Centres.size();
+    m.Centres.resize(std::min(kept + (n - m.Count), pixels) + 1);
+    TPoint* const out = m.Centres.data();
+    TPoint last = m.Last;
+    bool any = m.Any;
+    centres(m.Count, [&](std::size_t, TPoint p, bool In) {
+      const bool inside = static_cast<unsigned>(p.X) < static_cast<unsigned>(W) && static_cast<unsigned>(p.Y) < static_cast<unsigned>(H);
+      const std::size_t at = inside ? static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(p.X) : spare;
+      std::uint64_t& word = visited[at / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+      const bool fresh = In & inside & ((word & bit) == 0);
+      word |= In ? bit : 0;
+      out[kept] = p;
+      kept += fresh;
+      last = In ? p : last;
+      any |= In;
+      if (In & !inside) [[unlikely]]
+        m.Beyond.push_back(p);
     });
-    m.Count = n;
+    m.Centres.resize(kept);
+    m.Last = last, m.Any = any, m.Count = n;
   }
   for (const TPoint p : m.Centres) PutStamp(c, *stamp, p.X, p.Y);
+  for (const TPoint p : m.Beyond) PutStamp(c, *stamp, p.X, p.Y);
   // The pen position the last mark leaves.
   if (m.Any && stamp->MovesPen) c.MoveTo(m.Last.X + stamp->PenOffset.X, m.Last.Y + stamp->PenOffset.Y);
 }
@@ -530,8 +550,9 @@ TCustomROrovi::TMarkCentres& TCustomROrovi::MarkCentres(const TMarkCentresKey& K
     }
     found->Key = Key;
     found->Count = Key.From;
-    found->Visited.assign((Pixels + 63) / 64, 0);
+    found->Visited.assign((Pixels + 63) / 64 + 1, 0);
     found->Centres.clear();
+    found->Beyond.clear();
     found->Any = false;
   }
   found->Used = ++FMarkCentresClock;

@@ -378,6 +378,7 @@ void TCustomROrovi::ClearItems() {
   // The long texts belong to the items that were just removed; kept, they would use up the table.
   FData->LongTexts = {};
   FMouseTrace.clear();
+  FMarkCentres = {};  // they belong to points that are gone
 }
 
 void TCustomROrovi::ClearAnnotations() {

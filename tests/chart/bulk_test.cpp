@@ -510,6 +510,8 @@ TEST(ChartBulk, MarksKeptBetweenPaintsFollowAppendsAndRanges) {
     TAdd{*c, c == &bulk}.Marks(12, part(x, 15000, 20000), part(y, 15000, 20000));  // on the last item
   }
   same("appended");
+  for (TROrovi* c : {&bulk, &single}) c->SetMarginRight(-5000);  // an area wider than the chart bitmap (4096 pixels at most)
+  same("beyond the bitmap");
 }
 
 TEST(ChartBulk, TheItemEventSeesEachPointAsItsSingleItem) {
