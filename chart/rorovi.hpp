@@ -161,8 +161,8 @@ struct TPointColumns {
   std::vector<std::size_t> Breaks;
   // Kept by the chart for the points of a line (ikPolyline), updated as points are appended:
   // whether every x is finite and no x is below the one before it on its line, and, while that
-  // holds, the y extremes of blocks of points (TYSummary, chart/rorovi_bulk.cpp), which let a
-  // paint draw any x window in time proportional to its pixel columns.
+  // holds, the y extremes of blocks of points (about 1 byte a point; chart/rorovi_bulk.cpp),
+  // which let a paint draw any x window in time proportional to its pixel columns.
   bool SortedX = true;
   struct TYBlock {
     double Lo, Hi;  // both NaN when the block holds a y that is not finite

@@ -487,9 +487,11 @@ void TCustomROrovi::BulkMarks(TCanvas& c, const TRcItemContainer& List, const Tr
     }
   };
   // Thinning decides by its own grid; otherwise a stamp that leaves pen and brush unchanged draws
-  // the same pixels about every centre.
+  // the same pixels about every centre. A few marks are drawn as they come: keeping their
+  // centres would cost more than it saves.
+  constexpr std::size_t FewMarks = 256;
   TMarkStamp* const stamp = FAvoidDuplicateMarks ? nullptr : Stamp(c, type);
-  if (stamp == nullptr || stamp->PenAfter != stamp->Pen || stamp->BrushAfter != stamp->Brush) {
+  if (stamp == nullptr || stamp->PenAfter != stamp->Pen || stamp->BrushAfter != stamp->Brush || n - From < FewMarks) {
     centres(From, [&](std::size_t, TPoint p, bool In) {
       if (In) ThinnedMark(c, type, p);
     });
