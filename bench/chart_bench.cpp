@@ -137,6 +137,24 @@ void BM_RandomWalkFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomWalkFirstPaint)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// One pan step of a long walk: a window of a tenth of the walk's x range moved by 1 % of its width
+// and painted (the rate of repaints a drag can show).
+void BM_PanWalkWindow(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  TWalkChart w(n);
+  w.SetWalk();
+  w.c.SuppressPaint(false);
+  const double width = static_cast<double>(n) / 10, ylo = w.c.ScaleY(1).RangeLow(), yhi = w.c.ScaleY(1).RangeHigh();
+  double from = 0;
+  for (auto _ : state) {
+    from = from + width / 100 > static_cast<double>(n) - width ? 0 : from + width / 100;
+    w.c.SuppressPaint(true);
+    w.c.SetRange(1, from, ylo, from + width, yhi);
+    w.c.SuppressPaint(false);  // one paint
+  }
+}
+BENCHMARK(BM_PanWalkWindow)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 // The floor under painting 10^6 items: one pass that only reads what every item is tested on
 // (coordinates, class, kind, coordinate mode). An item record spans almost two cache lines, so
 // this streams the whole list from memory, as a paint does; with the second argument 1 it also

@@ -159,7 +159,19 @@ struct TLongTextArray {
 struct TPointColumns {
   std::vector<double> X, Y;
   std::vector<std::size_t> Breaks;
+  // Kept by the chart for the points of a line (ikPolyline), updated as points are appended:
+  // whether every x is finite and no x is below the one before it on its line, and, while that
+  // holds, the y extremes of blocks of points (about 1 byte a point; chart/rorovi_bulk.cpp),
+  // which let a paint draw any x window in time proportional to its pixel columns.
+  bool SortedX = true;
+  struct TYBlock {
+    double Lo, Hi;  // both NaN when the block holds a y that is not finite
+  };
+  std::vector<std::vector<TYBlock>> YLevels;  // level 0: blocks of 32 points; each further level pairs the one below
   [[nodiscard]] std::size_t Count() const { return X.size(); }
+  // Brings SortedX and YLevels up to date after points from index Old on were added (Lines: the
+  // points form lines; marks keep no summary).
+  void Extend(std::size_t Old, bool Lines);
 };
 
 // What a bulk item holds, as its list stores it: valid until the list changes next.
@@ -539,6 +551,10 @@ public:
   // AutoRange and LayerExtent take in every finite point. OnBeforeRenderOroviItem is raised once a
   // point, with the single item that point would have been (kind ikMoveTo, ikDrawTo or ikMark) and
   // the bulk item's Index; the handler may change that copy, and only it.
+  // Without that event the picture is the same but the work follows the pixels: a solid line puts
+  // out a few points for each pixel column its points crowd into, a line whose x is finite and never
+  // decreases is drawn in O(columns * log N) from a summary of about 1 byte a point, and marks of
+  // one item skip the centre pixels already drawn, found once for the current ranges and sizes.
   void AddMarks(std::uint8_t MarkType, std::span<const double> X, std::span<const double> Y);
   void AddPolyline(std::span<const double> X, std::span<const double> Y);
   // The same, taking over the two arrays instead of copying them (when they start a new item).
@@ -1080,9 +1096,34 @@ private:
     int GridW = 0, GridH = 0, GridD = 1;
   } FRender;
 
+  // The centres a bulk item's marks are drawn at, for one mapping: a repaint with the same mapping
+  // draws them again without visiting the points, and points appended since are added to them.
+  struct TMarkCentresKey {
+    std::uint64_t List = 0;  // the stamp of the item's list
+    std::int32_t Column = -1;
+    std::size_t From = 0;
+    std::array<long double, 4> Factors{};
+    std::array<double, 4> Range{};
+    std::array<int, 8> Geometry{};  // margins, chart bitmap and control size, logarithmic axes
+    bool operator==(const TMarkCentresKey&) const = default;
+  };
+  struct TMarkCentres {
+    TMarkCentresKey Key;
+    std::size_t Count = 0;               // points From..Count-1 taken
+    std::vector<std::uint64_t> Visited;  // a bit per chart bitmap pixel, and a word to spare
+    std::vector<TPoint> Centres;         // distinct centres on the bitmap
+    std::vector<TPoint> Beyond;          // every centre beyond it
+    TPoint Last;                         // the last mark's centre (where it leaves the pen)
+    bool Any = false;
+    std::uint64_t Used = 0;
+  };
+  std::vector<TMarkCentres> FMarkCentres;  // a few bulk items', the least recently used replaced
+  std::uint64_t FMarkCentresClock = 0;
+
   // A mark shape drawn once and then copied pixel by pixel: what PaintMark writes for one type,
   // pen and brush, and the pen, brush and pen position it leaves behind.
   struct TMarkStamp {
+    static constexpr int Size = 48;  // the square a shape is drawn into, centred
     std::uint8_t Type = 0;
     TPen Pen, PenAfter;
     TBrush Brush, BrushAfter;
@@ -1096,14 +1137,28 @@ private:
   std::vector<TMarkStamp> FStamps;  // a few recent shapes
   // PaintMark through the stamp cache (identical pixels and canvas state).
   void DrawMark(TCanvas& c, std::uint8_t Type, int x, int y);
+  // The cached shape of Type for the canvas's pen and brush (made on first use); nullptr when the
+  // shape is drawn directly. Valid until the next call.
+  TMarkStamp* Stamp(TCanvas& c, std::uint8_t Type);
+  // The shape centred on (x, y), and the canvas state PaintMark leaves.
+  void PutStamp(TCanvas& c, TMarkStamp& s, int x, int y);
   void ThinnedMark(TCanvas& c, std::uint8_t Type, TPoint p);
   int DrawToRun(TCanvas& c, const TRcItemContainer& List, int First, const rorovi_detail::TAxisMap& MapX,
                 const rorovi_detail::TAxisMap& MapY);
   void DrawToPoints(TCanvas& c, const double* X, const double* Y, std::ptrdiff_t Stride, int Count,
                     const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY);
-  // Draws bulk item Index of List as its single items; false when a handler changed the list.
+  // Draws bulk item Index of List as its single items; false when a handler changed the list
+  // (chart/rorovi_bulk.cpp).
   bool RenderBulk(TCanvas& c, const TRcItemContainer& List, int Index, bool IsAnnotation, bool Mono,
                   const TBeforeRenderCItemEvent& OnItem);
+  // Points From + 1 .. To of a bulk line appended to the polyline, whose last point is point From.
+  void BulkLine(TCanvas& c, const TPointColumns& Col, std::size_t From, std::size_t To, int Layer);
+  template <class S>
+  void SortedLine(TCanvas& c, const TPointColumns& Col, std::size_t From, std::size_t To,
+                  const rorovi_detail::TAxisMap& MapX, const rorovi_detail::TAxisMap& MapY, S& Sink);
+  // Marks From.. of bulk item Item of List, after the renderer state was set by an earlier one.
+  void BulkMarks(TCanvas& c, const TRcItemContainer& List, const TrcChartItem& Item, std::size_t From);
+  TMarkCentres& MarkCentres(const TMarkCentresKey& Key, std::size_t Count, std::size_t Pixels);
 
   // ==============================================================================================
   // Mouse interaction (chart/rorovi_mouse.cpp)

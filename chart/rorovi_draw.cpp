@@ -614,129 +614,53 @@ void TCustomROrovi::DrawToPoints(TCanvas& c, const double* X, const double* Y, s
   }
 }
 
-// A bulk item's points drawn as the single items they stand for (ikMoveTo at each start of a line,
-// ikDrawTo, ikMark). The first item of a line, and its second, go through RenderItem, which sets
-// the renderer state as those items always did; the rest, whose state then matches, only map and
-// draw their points. With an item event every point goes through the event and RenderItem; the
-// columns are looked up again after each call (points added meanwhile wait for the next paint),
-// and the pass stops when the handler changed the list otherwise.
-bool TCustomROrovi::RenderBulk(TCanvas& c, const TRcItemContainer& List, int Index, bool IsAnnotation, bool Mono,
-                               const TBeforeRenderCItemEvent& OnItem) {
-  TrcChartItem single = List.Items[static_cast<std::size_t>(Index)];
-  const TPointColumns* const col = List.ColumnsOf(single);
-  if (col == nullptr) return true;
-  const std::size_t n = col->Count(), column = static_cast<std::size_t>(single.Param2);
-  const bool marks = single.ItemKind == ikMarks;
-  single.Param2 = 0;
-  // The end of the line that starts at point k (marks: all points).
-  auto lineEnd = [&, b = std::size_t{0}](std::size_t k) mutable {
-    if (marks) return n;
-    const std::vector<std::size_t>& breaks = List.Columns[column].Breaks;
-    while (b < breaks.size() && breaks[b] <= k) ++b;
-    return b < breaks.size() ? std::min(n, breaks[b]) : n;
-  };
-  auto item = [&](std::size_t k, std::uint8_t Kind) {
-    const TPointColumns& now = List.Columns[column];
-    TrcChartItem it = single;
-    it.ItemKind = Kind, it.X1 = now.X[k], it.Y1 = now.Y[k];
-    return it;
-  };
-  if (OnItem) {
-    const TRcItemContainer* const list = &List;
-    const std::uint64_t stamp = List.Stamp.Value();
-    for (std::size_t k = 0, end = 0; k < n; ++k) {
-      const bool start = k == end;
-      if (start) end = lineEnd(k);
-      TrcChartItem copy = item(k, marks ? ikMark : start ? ikMoveTo : ikDrawTo);
-      OnItem(this, copy, Index, IsAnnotation);
-      const TRcItemContainer& now = ShownList(IsAnnotation);
-      if (&now != list || now.Stamp.Value() != stamp) return false;
-      RenderItem(c, copy, List.LongTexts, Index, IsAnnotation, Mono);
-    }
-    return true;
-  }
-  const int layer = std::clamp(single.Layer, 1, NumLayers);
-  const auto l = static_cast<std::size_t>(layer - 1);
-  const bool linear = !FScaleX[l]->FLogarithmic && !FScaleY[l]->FLogarithmic;
-  const rorovi_detail::TAxisMap mapX(FFactors[l].kx, FFactors[l].dx), mapY(FFactors[l].ky, FFactors[l].dy);
-  const double* const X = col->X.data();
-  const double* const Y = col->Y.data();
-  if (marks) {
-    // A mark outside the range sets no colour: the marks go through RenderItem up to the first
-    // one drawn.
-    std::size_t j = 0;
-    while (j < n) {
-      const bool drawn = InLayerRange(layer, X[j], Y[j]);
-      RenderItem(c, item(j++, ikMark), List.LongTexts, Index, IsAnnotation, Mono);
-      if (drawn) break;
-    }
-    for (; j < n; ++j) {
-      if (!InLayerRange(layer, X[j], Y[j])) continue;
-      ThinnedMark(c, static_cast<std::uint8_t>(single.MarkType),
-                  linear ? TPoint{AreaPixel(mapX.Pixel(X[j]), FMarginLeft), AreaPixel(mapY.Pixel(Y[j]), FMarginTop)}
-                         : ItemPoint(layer, X[j], Y[j], false, false));
-    }
-    return true;
-  }
-  for (std::size_t k = 0; k < n;) {
-    const std::size_t end = lineEnd(k);
-    RenderItem(c, item(k, ikMoveTo), List.LongTexts, Index, IsAnnotation, Mono);
-    std::size_t from = k + 1;
-    if (from < end) RenderItem(c, item(from++, ikDrawTo), List.LongTexts, Index, IsAnnotation, Mono);
-    if (linear) {
-      constexpr std::size_t Chunk = 1 << 20;
-      for (std::size_t j = from; j < end; j += Chunk)
-        DrawToPoints(c, X + j, Y + j, 1, static_cast<int>(std::min(Chunk, end - j)), mapX, mapY);
-    } else {
-      for (std::size_t j = from; j < end; ++j) PolyPoint(c, ItemPoint(layer, X[j], Y[j], false, false));
-    }
-    k = end;
-  }
-  return true;
-}
-
 // Shapes (types 0..51) of solid pens up to 4 pixels wide on a screen canvas go through the stamp
 // cache; characters and everything else are drawn directly.
 void TCustomROrovi::DrawMark(TCanvas& c, std::uint8_t Type, int x, int y) {
-  constexpr int MaxStampPen = 4, Size = 48, Mid = Size / 2;
+  if (TMarkStamp* s = Stamp(c, Type)) return PutStamp(c, *s, x, y);
+  PaintMark(c, Type, x, y);
+  FRender.FontColor = c.Font.Color;  // a character mark writes in the pen colour
+}
+
+TCustomROrovi::TMarkStamp* TCustomROrovi::Stamp(TCanvas& c, std::uint8_t Type) {
+  constexpr int MaxStampPen = 4, Mid = TMarkStamp::Size / 2;
   if (Type > 51 || c.IsPrinter() || c.Pen.Mode != TPenMode::pmCopy || c.Pen.Style != TPenStyle::psSolid ||
-      c.Pen.Width > MaxStampPen) {
-    PaintMark(c, Type, x, y);
-    FRender.FontColor = c.Font.Color;  // a character mark writes in the pen colour
-    return;
-  }
+      c.Pen.Width > MaxStampPen)
+    return nullptr;
   auto found = std::find_if(FStamps.begin(), FStamps.end(), [&](const TMarkStamp& s) {
     return s.Type == Type && s.Pen == c.Pen && s.Brush == c.Brush;
   });
-  if (found == FStamps.end()) {
-    // Drawn on a black and on a white square: a pixel that differs on either was written.
-    TMarkStamp s;
-    s.Type = Type, s.Pen = c.Pen, s.Brush = c.Brush;
-    TBitmap black(Size, Size), white(Size, Size);
-    white.Fill(clWhite);
-    const TPoint sentinel{-100000, -100000};
-    for (TBitmap* b : {&black, &white}) {
-      TCanvas& t = b->Canvas();
-      t.Pen = c.Pen, t.Brush = c.Brush, t.Font = c.Font;
-      t.MoveTo(sentinel.X, sentinel.Y);
-      PaintMark(t, Type, Mid, Mid);
-    }
-    const TCanvas& t = white.Canvas();
-    s.PenAfter = t.Pen, s.BrushAfter = t.Brush;
-    s.MovesPen = t.PenPos() != sentinel;
-    s.PenOffset = {t.PenPos().X - Mid, t.PenPos().Y - Mid};
-    for (int py = 0; py < Size; ++py)
-      for (int px = 0; px < Size; ++px) {
-        const std::uint32_t b0 = black.ScanLine(py)[px], b1 = white.ScanLine(py)[px];
-        if (b0 == 0 && b1 == 0x00FFFFFFu) continue;
-        s.DX.push_back(px - Mid), s.DY.push_back(py - Mid);
-        s.Pixel.push_back(b0 != 0 ? b0 : b1);
-      }
-    if (FStamps.size() >= 8) FStamps.erase(FStamps.begin());
-    FStamps.push_back(std::move(s));
-    found = FStamps.end() - 1;
+  if (found != FStamps.end()) return &*found;
+  // Drawn on a black and on a white square: a pixel that differs on either was written.
+  TMarkStamp s;
+  s.Type = Type, s.Pen = c.Pen, s.Brush = c.Brush;
+  TBitmap black(TMarkStamp::Size, TMarkStamp::Size), white(TMarkStamp::Size, TMarkStamp::Size);
+  white.Fill(clWhite);
+  const TPoint sentinel{-100000, -100000};
+  for (TBitmap* b : {&black, &white}) {
+    TCanvas& t = b->Canvas();
+    t.Pen = c.Pen, t.Brush = c.Brush, t.Font = c.Font;
+    t.MoveTo(sentinel.X, sentinel.Y);
+    PaintMark(t, Type, Mid, Mid);
   }
-  TMarkStamp& s = *found;
+  const TCanvas& t = white.Canvas();
+  s.PenAfter = t.Pen, s.BrushAfter = t.Brush;
+  s.MovesPen = t.PenPos() != sentinel;
+  s.PenOffset = {t.PenPos().X - Mid, t.PenPos().Y - Mid};
+  for (int py = 0; py < TMarkStamp::Size; ++py)
+    for (int px = 0; px < TMarkStamp::Size; ++px) {
+      const std::uint32_t b0 = black.ScanLine(py)[px], b1 = white.ScanLine(py)[px];
+      if (b0 == 0 && b1 == 0x00FFFFFFu) continue;
+      s.DX.push_back(px - Mid), s.DY.push_back(py - Mid);
+      s.Pixel.push_back(b0 != 0 ? b0 : b1);
+    }
+  if (FStamps.size() >= 8) FStamps.erase(FStamps.begin());
+  FStamps.push_back(std::move(s));
+  return &FStamps.back();
+}
+
+void TCustomROrovi::PutStamp(TCanvas& c, TMarkStamp& s, int x, int y) {
+  constexpr int Mid = TMarkStamp::Size / 2;
   TBitmap& b = c.Bitmap();
   const int W = b.Width(), H = b.Height();
   const std::size_t n = s.Pixel.size();

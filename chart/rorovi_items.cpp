@@ -92,7 +92,9 @@ void TCustomROrovi::AddPolyline(std::span<const double> X, std::span<const doubl
 }
 
 void TCustomROrovi::AddPolyline(std::vector<double>&& X, std::vector<double>&& Y) {
-  TPointColumns owned{std::move(X), std::move(Y), {}};
+  TPointColumns owned;
+  owned.X = std::move(X);
+  owned.Y = std::move(Y);
   AddBulk(ikPolyline, 0, owned.X, owned.Y, false, &owned);
 }
 
@@ -133,6 +135,7 @@ void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<
         col.Y.resize(old);
         throw;
       }
+      col.Extend(old, last.ItemKind == ikPolyline);
       return;
     }
   }
@@ -145,6 +148,7 @@ void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<
     col.X.assign(X.begin(), X.begin() + static_cast<std::ptrdiff_t>(n));
     col.Y.assign(Y.begin(), Y.begin() + static_cast<std::ptrdiff_t>(n));
   }
+  col.Extend(0, Kind == ikPolyline);
   list.Columns.reserve(list.Columns.size() + 1);
   Grow(list, 1);
   TrcChartItem& it = NewItem(Kind);
@@ -374,6 +378,7 @@ void TCustomROrovi::ClearItems() {
   // The long texts belong to the items that were just removed; kept, they would use up the table.
   FData->LongTexts = {};
   FMouseTrace.clear();
+  FMarkCentres = {};  // they belong to points that are gone
 }
 
 void TCustomROrovi::ClearAnnotations() {

@@ -242,6 +242,144 @@ INSTANTIATE_TEST_SUITE_P(
                     a.Line(x, y);
                   },
                   true},
+        // Many points to a pixel column: the bulk line puts out a few points a column, the single
+        // items draw every segment.
+        TBulkCase{"SpikesStepsAndFlatRunsInDenseColumns",
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    for (int i = 0; i < 40000; ++i) {
+                      x.push_back(i / 400.0);
+                      const double step = (i / 1700) % 3 * 20 + 20, spike = i % 613 == 0 ? (i % 2 ? 1e6 : -35) : 0;
+                      y.push_back(i % 5000 < 2500 ? step + spike : 50 + (i % 7));
+                    }
+                    a.Line(x, y);
+                    a.c.SetLineWidth(4);
+                    a.c.SetDataColor(clRed);
+                    for (double& v : y) v += 10;
+                    a.Line(x, y);
+                  },
+                  false},
+        TBulkCase{"LineEndsInsideAColumn",  // the last point of each line is its end pixel: not drawn
+                  [](const TAdd& a) {
+                    for (int k = 0; k < 24; ++k) {
+                      TPoints x, y;
+                      Walk(static_cast<unsigned>(20 + k), 300, x, y);
+                      for (double& v : x) v = v / 40 + 4 * k;
+                      // Up and down in the last column, ending on a row the column reached before.
+                      const double u = x.back(), h = (k % 3 + 1) * (k % 2 ? 2 : -2);
+                      const double zigzag[] = {0, h, 0, h, h};
+                      for (int z = 0; z < 4 + k % 2; ++z) x.push_back(u + 1e-4 * z), y.push_back(50 + zigzag[z]);
+                      a.c.SetLineWidth(static_cast<std::uint8_t>(1 + k % 3));
+                      a.Line(x, y);
+                    }
+                  },
+                  false},
+        TBulkCase{"UnsortedXAndColumnsVisitedAgain",
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    std::mt19937 g(13);
+                    std::uniform_real_distribution<double> u(0, 100);
+                    for (int i = 0; i < 6000; ++i) x.push_back(u(g)), y.push_back(u(g));
+                    for (int i = 0; i < 6000; ++i) x.push_back(50 + 0.1 * std::sin(i)), y.push_back(50 + 40 * std::sin(i * 0.37));
+                    for (int i = 0; i < 6000; ++i) x.push_back(i % 600 / 6.0), y.push_back(i / 60.0);
+                    a.Line(x, y);
+                  },
+                  false},
+        TBulkCase{"NotFiniteYInASortedLine",
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    Walk(14, 30000, x, y);
+                    for (double& v : x) v /= 150;
+                    for (std::size_t i = 5; i < x.size(); i += 1103) y[i] = NaN;
+                    for (std::size_t i = 700; i < x.size(); i += 2909) y[i] = i % 2 ? Inf : -Inf;
+                    for (std::size_t i = 900; i < x.size(); i += 3001) y[i] = 1e300;
+                    a.Line(x, y);
+                  },
+                  false},
+        // Narrow x windows of a long sorted line, with most points far beyond the area on both
+        // sides: wide pen tips just beyond the edges reach in, a reversed axis counts columns the
+        // other way.
+        TBulkCase{"ZoomedWindowsOfASortedLine",
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    Walk(15, 60000, x, y);
+                    for (std::size_t i = 0; i < x.size(); i += 997) y[i] += 300;
+                    a.c.SetRange(1, 15000.3, 20, 15004.1, 80);  // a few points in the window
+                    a.c.SetRange(2, 5000, 0, 25000, 100);       // many points a column
+                    a.c.SetRange(3, 30400, 0, 30000, 100);      // reversed
+                    a.c.SetRange(4, 29990, 0, 30200, 100);      // the line ends inside
+                    for (int l = 1; l <= 4; ++l) {
+                      a.c.SetDataLayer(l);
+                      a.c.SetLineWidth(static_cast<std::uint8_t>(2 * l + 1));
+                      a.c.SetDataColor(l % 2 ? clNavy : clRed);
+                      a.Line(x, y);
+                      a.c.SetLineWidth(1);
+                      a.c.SetDataColor(clGreen);
+                      a.Line(x, y);
+                    }
+                    // A comb: every column beyond the edges spans the rows 10..90, which a wide pen's
+                    // tips carry into the area.
+                    TPoints cx, cy;
+                    for (int i = 0; i < 60000; ++i) cx.push_back(4000 + i * 0.5), cy.push_back(i % 2 ? 10 : 90);
+                    a.c.SetDataLayer(2);
+                    a.c.SetLineWidth(5);
+                    a.c.SetDataColor(clMaroon);
+                    a.Line(cx, cy);
+                  },
+                  false},
+        // Spikes in the columns just beyond the area, which only a wide pen's tips carry in (the chart
+        // frame covers the area's outermost columns).
+        TBulkCase{"WidePenTipsFromBeyondTheEdges",
+                  [](const TAdd& a) {
+                    a.c.SetRange(1, 1000, 0, 2000, 100);
+                    const double pixel = 1000.0 / a.c.ChartAreaWidth();
+                    TPoints x, y;
+                    for (int i = 0; i <= 300000; ++i) x.push_back(i / 100.0), y.push_back(50);
+                    for (const double at : {1000 - pixel, 2000 + pixel, 1000 - 2 * pixel, 2000 + 2 * pixel}) {
+                      const auto k = static_cast<std::size_t>(at * 100);
+                      y[k] = at < 1500 ? 95 : 5;
+                    }
+                    a.c.SetLineWidth(5);
+                    a.Line(x, y);
+                  },
+                  false},
+        TBulkCase{"BreaksBetweenAppendedRuns",  // each AddPolyline starts afresh, AppendPoints goes on
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    Walk(16, 12000, x, y);
+                    for (double& v : x) v /= 60;
+                    const auto part = [](const TPoints& v, std::size_t from, std::size_t to) {
+                      return TPoints(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to));
+                    };
+                    a.Line(part(x, 0, 4000), part(y, 0, 4000));
+                    a.Line(part(x, 3000, 6000), part(y, 3000, 6000));  // back in x: a new line
+                    a.Append(part(x, 7000, 9000), part(y, 7000, 9000));
+                    a.Append(part(x, 6000, 6500), part(y, 6000, 6500));  // goes back: no longer sorted
+                    a.Append(part(x, 9000, 12000), part(y, 9000, 12000));
+                    a.c.SetDataColor(clRed);
+                    a.Line(part(x, 0, 3000), part(y, 0, 3000));
+                    for (std::size_t i = 3000; i < 3600; i += 7) a.Append(part(x, i, i + 7), part(y, i, i + 7));
+                  },
+                  false},
+        TBulkCase{"DenseMarksAndDots",  // most marks repeat a centre pixel of their item
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    std::mt19937 g(17);
+                    std::normal_distribution<double> d(50, 15);
+                    for (int i = 0; i < 30000; ++i) x.push_back(d(g)), y.push_back(d(g));
+                    const std::uint8_t types[] = {0, 2, 4, 26, 1, 12};
+                    for (std::size_t k = 0; k < std::size(types); ++k) {
+                      a.c.SetDataColor(k % 2 ? clRed : clNavy);
+                      a.c.SetLineWidth(static_cast<std::uint8_t>(1 + k % 2));
+                      a.Marks(types[k], x, y);
+                      // Off the cloud, then again on a centre drawn before: the line from where the
+                      // last mark left the pen shows where that was.
+                      const double k6 = 6.0 * static_cast<double>(k);
+                      a.Marks(types[k], TPoints{3 + k6, x[k]}, TPoints{97, y[k]});
+                      a.c.AddDrawRel(7, 5);
+                    }
+                  },
+                  false},
         TBulkCase{"SharedData",
                   [](const TAdd& a) {
                     // The chart shows the data of a source that is destroyed after the source
@@ -322,6 +460,58 @@ TEST(ChartBulk, ABulkItemIsOneItemOfItsList) {
   EXPECT_EQ(c.DataList().Columns.size(), 0u);
   EXPECT_EQ(c.KindCount(ikPolyline), 0);
   EXPECT_EQ(c.AnnotCount(), 1);
+}
+
+// A bulk item's marks are found once for a mapping: repaints, appended points, other ranges and a
+// chart sharing the data each draw what the single marks draw.
+TEST(ChartBulk, MarksKeptBetweenPaintsFollowAppendsAndRanges) {
+  TTestHost host;
+  TROrovi bulk(nullptr, &host), single(nullptr, &host), sharer(nullptr, &host);
+  TPoints x, y;
+  std::mt19937 g(18);
+  std::normal_distribution<double> d(50, 20);
+  for (int i = 0; i < 20000; ++i) x.push_back(d(g)), y.push_back(d(g));
+  const auto part = [](const TPoints& v, std::size_t from, std::size_t to) {
+    return TPoints(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  const auto add = [&](std::size_t from, std::size_t to) {
+    for (TROrovi* c : {&bulk, &single}) {
+      TAdd a{*c, c == &bulk};
+      for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{12}}) {
+        c->SetDataColor(type == 0 ? clNavy : clRed);
+        a.Marks(type, part(x, from, to), part(y, from, to));
+      }
+    }
+  };
+  const auto same = [&](const char* step) {
+    bulk.RenderControl();
+    single.RenderControl();
+    EXPECT_TRUE(bulk.ControlBitmap() == single.ControlBitmap()) << step;
+  };
+  for (TROrovi* c : {&bulk, &single}) c->SetRange(1, 0, 0, 100, 100);
+  add(0, 10000);
+  same("first");
+  same("again");
+  bulk.SetRange(1, 30, 20, 60, 80);
+  single.SetRange(1, 30, 20, 60, 80);
+  same("zoomed");
+  sharer.SetUseDataOf(&bulk);
+  sharer.SetRange(1, 0, 0, 100, 100);
+  sharer.RenderControl();
+  bulk.SetRange(1, 0, 0, 100, 100);
+  single.SetRange(1, 0, 0, 100, 100);
+  same("back");
+  EXPECT_TRUE(sharer.ControlBitmap() == single.ControlBitmap());
+  for (TROrovi* c : {&bulk, &single}) c->AddDrawRel(9, 4);  // ends the bulk items: more marks are new items
+  add(10000, 15000);
+  same("more items");
+  for (TROrovi* c : {&bulk, &single}) {
+    c->SetDataColor(clRed);
+    TAdd{*c, c == &bulk}.Marks(12, part(x, 15000, 20000), part(y, 15000, 20000));  // on the last item
+  }
+  same("appended");
+  for (TROrovi* c : {&bulk, &single}) c->SetMarginRight(-5000);  // an area wider than the chart bitmap (4096 pixels at most)
+  same("beyond the bitmap");
 }
 
 TEST(ChartBulk, TheItemEventSeesEachPointAsItsSingleItem) {
