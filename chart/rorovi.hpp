@@ -172,6 +172,9 @@ struct TPointColumns {
   // Brings SortedX and YLevels up to date after points from index Old on were added (Lines: the
   // points form lines; marks keep no summary).
   void Extend(std::size_t Old, bool Lines);
+  // The extent of the points, all finite, read from the summary: false when there is none or a
+  // value is not finite (then the points themselves must be looked at).
+  [[nodiscard]] bool SummaryExtent(double& XLow, double& XHigh, double& YLow, double& YHigh) const;
 };
 
 // What a bulk item holds, as its list stores it: valid until the list changes next.

@@ -267,6 +267,19 @@ void TPointColumns::Extend(std::size_t Old, bool Lines) {
   }
 }
 
+bool TPointColumns::SummaryExtent(double& XLow, double& XHigh, double& YLow, double& YHigh) const {
+  if (!SortedX || YLevels.empty() || YLevels.back().empty() || std::isnan(YLevels.back()[0].Lo)) return false;
+  // Every x is finite and rises along its line: the ends of the lines hold the extremes.
+  XLow = std::numeric_limits<double>::infinity(), XHigh = -XLow;
+  for (std::size_t b = 0, from = 0; from < Count(); ++b) {
+    const std::size_t to = b < Breaks.size() ? std::min(Count(), Breaks[b]) : Count();
+    if (to > from) XLow = std::min(XLow, X[from]), XHigh = std::max(XHigh, X[to - 1]);
+    from = std::max(from, to);
+  }
+  YLow = YLevels.back()[0].Lo, YHigh = YLevels.back()[0].Hi;
+  return true;
+}
+
 // ---- Drawing ------------------------------------------------------------------------------------
 
 // A bulk item's points drawn as the single items they stand for (ikMoveTo at each start of a line,

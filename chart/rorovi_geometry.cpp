@@ -545,8 +545,15 @@ TItemAxes WorldAxes(const TrcChartItem& it) {
 
 namespace {
 
-// The finite ones of the coordinates taken into Box; a pass over each column without branches.
-void IncludePoints(TCustomROrovi::TLayerBox& Box, std::span<const double> X, std::span<const double> Y) {
+// The finite ones of the coordinates taken into Box: from a sorted line's summary, otherwise a
+// pass over each column without branches.
+void IncludePoints(TCustomROrovi::TLayerBox& Box, const TPointColumns& Col) {
+  double xl, xh, yl, yh;
+  if (Col.SummaryExtent(xl, xh, yl, yh)) {
+    Box.XLow = std::min(Box.XLow, xl), Box.XHigh = std::max(Box.XHigh, xh);
+    Box.YLow = std::min(Box.YLow, yl), Box.YHigh = std::max(Box.YHigh, yh);
+    return;
+  }
   constexpr double inf = std::numeric_limits<double>::infinity();
   auto extent = [](std::span<const double> v, double& lo, double& hi) {
     double a = lo, b = hi;
@@ -557,8 +564,8 @@ void IncludePoints(TCustomROrovi::TLayerBox& Box, std::span<const double> X, std
     }
     lo = a, hi = b;
   };
-  extent(X, Box.XLow, Box.XHigh);
-  extent(Y, Box.YLow, Box.YHigh);
+  extent(Col.X, Box.XLow, Box.XHigh);
+  extent(Col.Y, Box.YLow, Box.YHigh);
 }
 
 }  // namespace
@@ -570,7 +577,7 @@ std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() cons
     TLayerBox& b = boxes[Idx(it.Layer)];
     b.Any = true;
     if (it.ItemKind == ikPolyline || it.ItemKind == ikMarks) {
-      if (const TPointColumns* col = FData->ColumnsOf(it)) IncludePoints(b, col->X, col->Y);
+      if (const TPointColumns* col = FData->ColumnsOf(it)) IncludePoints(b, *col);
       continue;
     }
     // Non-finite coordinates are left out: they cannot be shown and would spoil the range.

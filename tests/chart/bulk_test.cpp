@@ -361,6 +361,16 @@ INSTANTIATE_TEST_SUITE_P(
                     for (std::size_t i = 3000; i < 3600; i += 7) a.Append(part(x, i, i + 7), part(y, i, i + 7));
                   },
                   false},
+        TBulkCase{"SortedLinesFittedFromTheirEnds",  // AutoRange reads sorted lines' ends and summary
+                  [](const TAdd& a) {
+                    TPoints x, y, x2, y2;
+                    Walk(17, 3000, x, y, 20);
+                    Walk(18, 1000, x2, y2, -40);  // the item's second line: further left, ends inside the first
+                    for (double& v : y2) v -= 70;
+                    a.Line(x, y);
+                    a.Line(x2, y2);
+                  },
+                  true},
         TBulkCase{"DenseMarksAndDots",  // most marks repeat a centre pixel of their item
                   [](const TAdd& a) {
                     TPoints x, y;
