@@ -21,22 +21,15 @@
 #include "chart/rorovi.hpp"
 #include "platform/host.hpp"
 #include "fuzz/offset.hpp"
+#include "fuzz/reader.hpp"
 
 namespace {
 
 using namespace zyl;
 
-class TReader {
+class TReader : public TScriptReader {
 public:
-  TReader(const std::uint8_t* d, std::size_t n) : FData(d), FSize(n) {}
-  [[nodiscard]] bool Empty() const { return FPos >= FSize; }
-  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-  int Small(int n) { return Byte() % n; }
-  std::int32_t Int() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<std::int32_t>(v);
-  }
+  using TScriptReader::TScriptReader;
   // Mostly ordinary values, sometimes the awkward ones.
   double Real() {
     constexpr double special[] = {std::numeric_limits<double>::quiet_NaN(),
@@ -54,18 +47,6 @@ public:
     }
     return (static_cast<int>(Byte()) - 128) * 0.25 + (k - 32);
   }
-  // Margins, positions and pixels: mostly small, sometimes the ends of the type.
-  int Coord() {
-    constexpr int extreme[] = {INT_MIN, INT_MIN + 1, -1000000, -1, 0, 1, 1000000, INT_MAX - 1, INT_MAX};
-    const std::uint8_t k = Byte();
-    if (k < 18) return extreme[k % 9];
-    return static_cast<int>(Byte()) - 64;
-  }
-
-private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
 };
 
 // The events of the main chart that a script can act in.

@@ -21,17 +21,15 @@
 #include "chart/contour/contourplot.hpp"
 #include "platform/host.hpp"
 #include "fuzz/offset.hpp"
+#include "fuzz/reader.hpp"
 
 namespace {
 
 using namespace zyl;
 
-class TReader {
+class TReader : public TScriptReader {
 public:
-  TReader(const std::uint8_t* d, std::size_t n) : FData(d), FSize(n) {}
-  [[nodiscard]] bool Empty() const { return FPos >= FSize; }
-  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-  int Small(int n) { return Byte() % n; }
+  using TScriptReader::TScriptReader;
   // Mostly ordinary values, sometimes the awkward ones.
   double Real() {
     constexpr double special[] = {std::numeric_limits<double>::quiet_NaN(),
@@ -47,23 +45,11 @@ public:
     if (k < 48) return v;                                                         // any bit pattern
     return static_cast<double>(static_cast<std::int8_t>(b[0])) / 8.0 + k / 64.0;  // ordinary
   }
-  // Margins, positions and pixels: mostly small, sometimes the ends of the type.
-  int Coord() {
-    constexpr int extreme[] = {INT_MIN, INT_MIN + 1, -1000000, -1, 0, 1, 1000000, INT_MAX - 1, INT_MAX};
-    const std::uint8_t k = Byte();
-    if (k < 18) return extreme[k % 9];
-    return static_cast<int>(Byte()) - 64;
-  }
   // A pivot count as written to the plot: mostly small, sometimes beyond either clamp.
   int Pivots() {
     const std::uint8_t k = Byte();
     return k < 8 ? (k & 1 ? INT_MAX : INT_MIN) : k % 40 - 3;
   }
-
-private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
 };
 
 // The events of the plot that a script can act in.
