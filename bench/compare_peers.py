@@ -93,7 +93,7 @@ def ratios(peer, ours, key):
     return [p[key] / o[key] for p, o in zip(peer, ours) if o[key] > 0]
 
 
-def chart_table(runner, count, max_n):
+def chart_table(runner, count, max_n, only_jobs):
     base = {name: runner.baseline_kb(call[0]) for name, call in CHART_SIDES}
     peers = [name for name, _ in CHART_SIDES[1:]]
     head = "| job | measure | ours | " + " | ".join(f"{p} | {p} / ours" for p in peers) + " |"
@@ -101,6 +101,8 @@ def chart_table(runner, count, max_n):
     print("|" + "---|" * (head.count("|") - 1))
     raw = {}
     for title, job, n in chart_jobs(max_n):
+        if only_jobs and title not in only_jobs:
+            continue
         res = runner.rounds(CHART_SIDES, (job, n), count)
         raw[title] = res
         ours = res["ours"]
@@ -153,6 +155,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5, help="alternating rounds (default 5)")
     parser.add_argument("--max-n", type=float, default=1e7, help="largest chart job (default 1e7)")
     parser.add_argument("--only", choices=["chart", "knn"], help="one of the two tables")
+    parser.add_argument("--jobs", help="only these chart jobs, comma-separated rows' names (\"1e6 line,demo chart\")")
     args = parser.parse_args()
     build = os.environ.get("PEERS_BUILD", os.path.join(root, os.environ.get("BUILD", "build"), "peers"))
     if not os.path.exists(os.path.join(build, "peers_ours")):
@@ -165,7 +168,8 @@ def main():
     if args.only != "knn":
         print("\nCharts: 417 x 305, antialiasing off; times min–median; ratios peer / ours (above 1: ours faster);"
               " memory: median peak above the same program drawing nothing, input arrays included\n")
-        raw["chart"] = chart_table(runner, args.rounds, args.max_n)
+        raw["chart"] = chart_table(runner, args.rounds, args.max_n,
+                                   set(args.jobs.split(",")) if args.jobs else None)
     if args.only != "chart":
         print("\nThe learner's index against nanoflann: 1260 queries (42 x 30 grid), k = 15, 2-D, Euclidean,"
               " queries on one thread (our build: two threads from 50,000 rows); times min–median;"

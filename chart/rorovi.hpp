@@ -38,9 +38,11 @@
 // copied only when it or its former group changes the list next, so leaving copies nothing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -154,10 +156,47 @@ struct TLongTextArray {
   [[nodiscard]] const std::string& Text(int i) const;
 };
 
+// One column of a bulk item's points (x or y). It owns its values, grown geometrically (appends
+// stay amortised O(1)); from 2 MB on they lie on 2 MB boundaries and are offered to the system for
+// large pages, so that filling them takes a page fault every 2 MB instead of every 4 KB (on Linux
+// most of the time of adding a million points). A vector handed over (AddPolyline) is kept as it
+// is until the column must grow.
+class TColumn {
+public:
+  TColumn() = default;
+  explicit TColumn(std::vector<double>&& Values) noexcept;
+  TColumn(const TColumn& Other);
+  TColumn& operator=(const TColumn& Other);
+  TColumn(TColumn&& Other) noexcept;
+  TColumn& operator=(TColumn&& Other) noexcept;
+  ~TColumn() { Release(); }
+  [[nodiscard]] const double* data() const { return FData; }
+  [[nodiscard]] std::size_t size() const { return FSize; }
+  [[nodiscard]] bool empty() const { return FSize == 0; }
+  [[nodiscard]] const double* begin() const { return FData; }
+  [[nodiscard]] const double* end() const { return FData + FSize; }
+  double operator[](std::size_t i) const { return FData[i]; }
+  [[nodiscard]] double front() const { return FData[0]; }
+  [[nodiscard]] double back() const { return FData[FSize - 1]; }
+  // Room for More further values; std::bad_alloc, the column unchanged, when there is none.
+  void Reserve(std::size_t More);
+  // Appends Values into the room Reserve made: never fails.
+  void Append(std::span<const double> Values);
+  // Keeps the first N values.
+  void Truncate(std::size_t N) { FSize = std::min(FSize, N); }
+
+private:
+  void Release() noexcept;
+  double* FData = nullptr;     // FOwn's values, or FTaken's
+  std::size_t FSize = 0;
+  std::size_t FCapacity = 0;   // of the column's own storage; 0 while it has none
+  std::vector<double> FTaken;  // a vector handed over, until the column outgrows it
+};
+
 // The points of one bulk item, side by side in two columns (16 bytes a point). A line starts
 // afresh (moves to its point) at point 0 and at every index in Breaks, ascending.
 struct TPointColumns {
-  std::vector<double> X, Y;
+  TColumn X, Y;
   std::vector<std::size_t> Breaks;
   // Kept by the chart for the points of a line (ikPolyline), updated as points are appended:
   // whether every x is finite and no x is below the one before it on its line, and, while that
@@ -168,13 +207,21 @@ struct TPointColumns {
     double Lo, Hi;  // both NaN when the block holds a y that is not finite
   };
   std::vector<std::vector<TYBlock>> YLevels;  // level 0: blocks of 32 points; each further level pairs the one below
+  // The extent of the finite coordinates (infinite and reversed while there are none), kept for
+  // every bulk item.
+  double XLow = std::numeric_limits<double>::infinity(), XHigh = -XLow, YLow = XLow, YHigh = -XLow;
   [[nodiscard]] std::size_t Count() const { return X.size(); }
-  // Brings SortedX and YLevels up to date after points from index Old on were added (Lines: the
-  // points form lines; marks keep no summary).
+  // Appends the points to room already reserved in both columns and brings the facts above up to
+  // date (Lines: the points form lines; marks keep no summary), a piece that fits the cache at a
+  // time, so that every point comes from memory once. Never fails: a summary that cannot get its
+  // memory is dropped (the line is then drawn point by point).
+  void Append(std::span<const double> NewX, std::span<const double> NewY, bool Lines);
+  // The same for points from index Old on that are in the columns already.
   void Extend(std::size_t Old, bool Lines);
-  // The extent of the points, all finite, read from the summary: false when there is none or a
-  // value is not finite (then the points themselves must be looked at).
-  [[nodiscard]] bool SummaryExtent(double& XLow, double& XHigh, double& YLow, double& YHigh) const;
+
+private:
+  void ReserveSummary(std::size_t N);
+  void Update(std::size_t From, std::size_t To, bool Lines);
 };
 
 // What a bulk item holds, as its list stores it: valid until the list changes next.
@@ -940,6 +987,9 @@ protected:
   void DrawChartFrame(TCanvas& Canvas);
   // Resizes ChartBitmap to the chart area (at most the control's size or 4096 pixels a side).
   void SizeChartBitmap();
+  [[nodiscard]] TSize ChartBitmapSize() const;
+  // Draws Plot, the rendered chart area, onto ControlBitmap at the margins.
+  void ShowChartBitmap(const TBitmap& Plot);
   [[nodiscard]] TBitmap& ControlBitmapRef() { return FControlBitmap; }
   [[nodiscard]] TBitmap& ChartBitmapRef() { return FChartBitmap; }
 
@@ -1084,6 +1134,7 @@ private:
   TBakGndImg FBackGroundImg;
 
   TBitmap FControlBitmap;
+  TRect FFrameHole;  // the part of ControlBitmap RenderFrame left to the chart bitmap
   TBitmap FChartBitmap;
   TBitmap FImageBitmap{10, 10};
 

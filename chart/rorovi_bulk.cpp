@@ -48,8 +48,9 @@ TYBlock Join(TYBlock a, TYBlock b) {
   return {std::min(a.Lo, b.Lo), std::max(a.Hi, b.Hi)};
 }
 
-// Two doubles side by side: the block extremes below go two at a time (a difference with
-// itself is 0 for a finite value, not a number otherwise).
+// Two doubles side by side: the loops below go two at a time, in plain vector arithmetic the
+// compiler keeps in registers. A comparison with a value that is not a number is false, so
+// "v < lo ? v : lo" passes it over; v - v is 0 exactly when v is finite.
 using TVec = double __attribute__((vector_size(2 * sizeof(double))));
 using TMask = long long __attribute__((vector_size(2 * sizeof(long long))));
 TVec Load(const double* p) {
@@ -57,13 +58,22 @@ TVec Load(const double* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+bool None(TMask m) { return (m[0] | m[1]) == 0; }
 
-// Whether X[From..To) is finite and never decreases.
+// Whether X[From..To) is finite and never decreases: no difference to the value before is
+// negative (for finite values the difference has the sign of their order).
 bool Ascending(const double* X, std::size_t From, std::size_t To) {
-  // No early exit and no branch: the compiler vectorises it (twice as fast as a hand-paired loop).
-  long long bad = !(X[From] - X[From] == 0);
-  for (std::size_t i = From + 1; i < To; ++i) bad |= !(X[i] - X[i] == 0) | (X[i] < X[i - 1]);
-  return bad == 0;
+  TVec step = TVec{} + 0.0;
+  TMask bad = TMask{} + static_cast<long long>(X[From] - X[From] != 0);
+  std::size_t i = From + 1;
+  for (; i + 2 <= To; i += 2) {
+    const TVec v = Load(X + i), d = v - Load(X + i - 1);
+    step = d < step ? d : step;
+    bad |= v - v != 0;
+  }
+  bool ok = None(bad) && step[0] >= 0 && step[1] >= 0;
+  for (; i < To; ++i) ok &= (X[i] - X[i] == 0) & (X[i] >= X[i - 1]);
+  return ok;
 }
 
 // Widens B by Y[From..To); NaN both when one of them is not finite.
@@ -76,13 +86,31 @@ void Widen(TYBlock& B, const double* Y, std::size_t From, std::size_t To) {
     lo = v < lo ? v : lo, hi = v > hi ? v : hi;
     bad |= v - v != 0;
   }
-  bool finite = bad[0] == 0 && bad[1] == 0;
+  bool finite = None(bad);
   double l = std::min(lo[0], lo[1]), h = std::max(hi[0], hi[1]);
-  for (; i < To; ++i) {
-    l = std::min(l, Y[i]), h = std::max(h, Y[i]);
-    finite &= Y[i] - Y[i] == 0;
-  }
+  for (; i < To; ++i) l = std::min(l, Y[i]), h = std::max(h, Y[i]), finite &= Y[i] - Y[i] == 0;
   B = finite ? TYBlock{l, h} : TYBlock{NaN, NaN};
+}
+
+// Widens Lo..Hi by the finite ones of V[0..N). Values that are not numbers drop out of the
+// comparisons by themselves; an infinite one shows in the result, and only then are the values
+// looked at again, the infinities left out.
+void FiniteExtent(const double* V, std::size_t N, double& Lo, double& Hi) {
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  TVec lo = TVec{} + Lo, hi = TVec{} + Hi;
+  std::size_t i = 0;
+  for (; i + 2 <= N; i += 2) {
+    const TVec v = Load(V + i);
+    lo = v < lo ? v : lo, hi = v > hi ? v : hi;
+  }
+  double l = std::min(lo[0], lo[1]), h = std::max(hi[0], hi[1]);
+  for (; i < N; ++i) l = V[i] < l ? V[i] : l, h = V[i] > h ? V[i] : h;
+  if (l == -Inf || h == Inf) {
+    l = Lo, h = Hi;
+    for (i = 0; i < N; ++i)
+      if (V[i] - V[i] == 0) l = std::min(l, V[i]), h = std::max(h, V[i]);
+  }
+  Lo = l, Hi = h;
 }
 
 // A map that keeps the order of finite values (an extended product and sum, rounded): true for
@@ -223,15 +251,55 @@ private:
 
 // ---- The summary of a line's points -------------------------------------------------------------
 
+// Points are taken a piece at a time: both columns' share of the piece stays in the core's cache
+// from the copy to the last pass over it.
+constexpr std::size_t PieceSize = 8192;
+
+void TPointColumns::Append(std::span<const double> NewX, std::span<const double> NewY, bool Lines) {
+  const std::size_t old = Count(), n = std::min(NewX.size(), NewY.size());
+  if (Lines) ReserveSummary(old + n);
+  for (std::size_t done = 0; done < n; done += PieceSize) {
+    const std::size_t m = std::min(PieceSize, n - done);
+    X.Append(NewX.subspan(done, m));
+    Y.Append(NewY.subspan(done, m));
+    Update(old + done, old + done + m, Lines);
+  }
+}
+
 void TPointColumns::Extend(std::size_t Old, bool Lines) {
+  if (Lines) ReserveSummary(Count());
+  for (std::size_t from = Old; from < Count(); from += PieceSize) Update(from, std::min(Count(), from + PieceSize), Lines);
+}
+
+// Room in every level of the summary for N points, growing geometrically; without it the
+// summary is dropped.
+void TPointColumns::ReserveSummary(std::size_t N) {
+  if (!SortedX || N == 0) return;
+  try {
+    std::size_t size = ((N - 1) >> BlockShift) + 1, levels = 1;
+    for (std::size_t s = size; s > 1; s = (s + 1) / 2) ++levels;
+    if (YLevels.size() < levels) YLevels.resize(levels);
+    for (std::vector<TYBlock>& level : YLevels) {
+      if (size > level.capacity()) level.reserve(std::max(size, level.capacity() + level.capacity() / 2));
+      size = (size + 1) / 2;
+    }
+  } catch (const std::bad_alloc&) {
+    SortedX = false;
+    YLevels = {};
+  }
+}
+
+// Points From..To (the last ones in the columns, room for them in the summary reserved).
+void TPointColumns::Update(std::size_t From, std::size_t To, bool Lines) {
+  FiniteExtent(X.data() + From, To - From, XLow, XHigh);
+  FiniteExtent(Y.data() + From, To - From, YLow, YHigh);
   if (!Lines || !SortedX) return;
-  const std::size_t n = Count();
-  // Pieces of lines from Old on; the first goes on from point Old - 1 unless a line starts at Old.
-  auto next = std::lower_bound(Breaks.begin(), Breaks.end(), Old);
-  bool ascending = Old == 0 || (next != Breaks.end() && *next == Old) || X[Old - 1] <= X[Old];
-  for (std::size_t from = Old; ascending && from < n;) {
+  // Pieces of lines from From on; the first goes on from point From - 1 unless a line starts at From.
+  auto next = std::lower_bound(Breaks.begin(), Breaks.end(), From);
+  bool ascending = From == 0 || (next != Breaks.end() && *next == From) || X[From - 1] <= X[From];
+  for (std::size_t from = From; ascending && from < To;) {
     while (next != Breaks.end() && *next <= from) ++next;
-    const std::size_t to = next == Breaks.end() ? n : std::min(n, *next);
+    const std::size_t to = next == Breaks.end() ? To : std::min(To, *next);
     ascending = Ascending(X.data(), from, to);
     from = to;
   }
@@ -240,39 +308,19 @@ void TPointColumns::Extend(std::size_t Old, bool Lines) {
     YLevels = {};
     return;
   }
-  try {
-    if (YLevels.empty()) YLevels.emplace_back();
-    std::vector<TYBlock>& blocks = YLevels[0];
-    constexpr double Inf = std::numeric_limits<double>::infinity();
-    blocks.resize(((n - 1) >> BlockShift) + 1, TYBlock{Inf, -Inf});
-    for (std::size_t k = Old >> BlockShift; k < blocks.size(); ++k)
-      if (!std::isnan(blocks[k].Lo)) Widen(blocks[k], Y.data(), std::max(Old, k << BlockShift), std::min(n, (k + 1) << BlockShift));
-    for (std::size_t l = 1; YLevels[l - 1].size() > 1; ++l) {
-      if (YLevels.size() == l) YLevels.emplace_back();
-      const std::vector<TYBlock>& below = YLevels[l - 1];
-      std::vector<TYBlock>& level = YLevels[l];
-      level.resize((below.size() + 1) / 2);
-      for (std::size_t k = Old >> (BlockShift + l); k < level.size(); ++k)
-        level[k] = 2 * k + 1 < below.size() ? Join(below[2 * k], below[2 * k + 1]) : below[2 * k];
-    }
-  } catch (const std::bad_alloc&) {
-    // Without a summary the line is drawn point by point.
-    SortedX = false;
-    YLevels = {};
+  // Within the capacity ReserveSummary made: nothing here allocates.
+  std::vector<TYBlock>& blocks = YLevels[0];
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  blocks.resize(((To - 1) >> BlockShift) + 1, TYBlock{Inf, -Inf});
+  for (std::size_t k = From >> BlockShift; k < blocks.size(); ++k)
+    if (!std::isnan(blocks[k].Lo)) Widen(blocks[k], Y.data(), std::max(From, k << BlockShift), std::min(To, (k + 1) << BlockShift));
+  for (std::size_t l = 1; l < YLevels.size() && YLevels[l - 1].size() > 1; ++l) {
+    const std::vector<TYBlock>& below = YLevels[l - 1];
+    std::vector<TYBlock>& level = YLevels[l];
+    level.resize((below.size() + 1) / 2);
+    for (std::size_t k = From >> (BlockShift + l); k < level.size(); ++k)
+      level[k] = 2 * k + 1 < below.size() ? Join(below[2 * k], below[2 * k + 1]) : below[2 * k];
   }
-}
-
-bool TPointColumns::SummaryExtent(double& XLow, double& XHigh, double& YLow, double& YHigh) const {
-  if (!SortedX || YLevels.empty() || YLevels.back().empty() || std::isnan(YLevels.back()[0].Lo)) return false;
-  // Every x is finite and rises along its line: the ends of the lines hold the extremes.
-  XLow = std::numeric_limits<double>::infinity(), XHigh = -XLow;
-  for (std::size_t b = 0, from = 0; from < Count(); ++b) {
-    const std::size_t to = b < Breaks.size() ? std::min(Count(), Breaks[b]) : Count();
-    if (to > from) XLow = std::min(XLow, X[from]), XHigh = std::max(XHigh, X[to - 1]);
-    from = std::max(from, to);
-  }
-  YLow = YLevels.back()[0].Lo, YHigh = YLevels.back()[0].Hi;
-  return true;
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------

@@ -543,33 +543,6 @@ TItemAxes WorldAxes(const TrcChartItem& it) {
 
 }  // namespace
 
-namespace {
-
-// The finite ones of the coordinates taken into Box: from a sorted line's summary, otherwise a
-// pass over each column without branches.
-void IncludePoints(TCustomROrovi::TLayerBox& Box, const TPointColumns& Col) {
-  double xl, xh, yl, yh;
-  if (Col.SummaryExtent(xl, xh, yl, yh)) {
-    Box.XLow = std::min(Box.XLow, xl), Box.XHigh = std::max(Box.XHigh, xh);
-    Box.YLow = std::min(Box.YLow, yl), Box.YHigh = std::max(Box.YHigh, yh);
-    return;
-  }
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  auto extent = [](std::span<const double> v, double& lo, double& hi) {
-    double a = lo, b = hi;
-    for (const double x : v) {
-      const bool finite = std::fabs(x) < inf;  // false for infinities and not-a-number
-      a = std::min(a, finite ? x : a);
-      b = std::max(b, finite ? x : b);
-    }
-    lo = a, hi = b;
-  };
-  extent(Col.X, Box.XLow, Box.XHigh);
-  extent(Col.Y, Box.YLow, Box.YHigh);
-}
-
-}  // namespace
-
 std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() const {
   std::array<TLayerBox, NumLayers> boxes;
   for (const TrcChartItem& it : FData->Items) {
@@ -577,7 +550,10 @@ std::array<TCustomROrovi::TLayerBox, NumLayers> TCustomROrovi::LayerBoxes() cons
     TLayerBox& b = boxes[Idx(it.Layer)];
     b.Any = true;
     if (it.ItemKind == ikPolyline || it.ItemKind == ikMarks) {
-      if (const TPointColumns* col = FData->ColumnsOf(it)) IncludePoints(b, *col);
+      if (const TPointColumns* col = FData->ColumnsOf(it)) {
+        b.XLow = std::min(b.XLow, col->XLow), b.XHigh = std::max(b.XHigh, col->XHigh);
+        b.YLow = std::min(b.YLow, col->YLow), b.YHigh = std::max(b.YHigh, col->YHigh);
+      }
       continue;
     }
     // Non-finite coordinates are left out: they cannot be shown and would spoil the range.

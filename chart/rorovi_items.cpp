@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
+#include <utility>
 
 #include "chart/rorovi.hpp"
 #include "platform/host.hpp"
@@ -16,32 +19,70 @@
 namespace zyl {
 namespace {
 
-// Room for More further values in a point column, growing it geometrically (appends stay
-// amortised O(1)). A large column asks the system for 2 MB pages where it allows them on request:
-// the first write to fresh memory then takes a few page faults instead of one per 4 KB, which
-// made two thirds of the time of copying a million points.
-void ReserveColumn(std::vector<double>& v, std::size_t More) {
-  const std::size_t need = v.size() + More;
-  if (need <= v.capacity()) return;
-  v.reserve(std::max(need, v.capacity() + v.capacity() / 2));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(v.data() + v.size());
-  const auto end = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity());
-  const std::uintptr_t from = (start + Huge - 1) & ~(Huge - 1), to = end & ~(Huge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: failure is harmless
-#endif
-}
+constexpr std::size_t HugePage = std::size_t{2} << 20;
 
-// Appends N points to room already reserved: nothing here can fail.
-void CopyPoints(TPointColumns& Col, std::span<const double> X, std::span<const double> Y, std::size_t N, bool Lines) {
-  const std::size_t old = Col.Count();
-  Col.X.insert(Col.X.end(), X.begin(), X.begin() + static_cast<std::ptrdiff_t>(N));
-  Col.Y.insert(Col.Y.end(), Y.begin(), Y.begin() + static_cast<std::ptrdiff_t>(N));
-  Col.Extend(old, Lines);
+// Storage of Capacity values: from 2 MB on, whole 2 MB pages on 2 MB boundaries.
+std::align_val_t ColumnAlignment(std::size_t Capacity) {
+  return std::align_val_t{Capacity * sizeof(double) >= HugePage ? HugePage : 64};
 }
 
 }  // namespace
+
+TColumn::TColumn(std::vector<double>&& Values) noexcept
+    : FData(Values.data()), FSize(Values.size()), FTaken(std::move(Values)) {}
+
+TColumn::TColumn(const TColumn& Other) {
+  Reserve(Other.FSize);
+  Append(Other);
+}
+
+TColumn& TColumn::operator=(const TColumn& Other) {
+  if (this != &Other) *this = TColumn(Other);
+  return *this;
+}
+
+TColumn::TColumn(TColumn&& Other) noexcept
+    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)),
+      FCapacity(std::exchange(Other.FCapacity, 0)), FTaken(std::move(Other.FTaken)) {}
+
+TColumn& TColumn::operator=(TColumn&& Other) noexcept {
+  if (this != &Other) {
+    Release();
+    FData = std::exchange(Other.FData, nullptr), FSize = std::exchange(Other.FSize, 0);
+    FCapacity = std::exchange(Other.FCapacity, 0), FTaken = std::move(Other.FTaken);
+  }
+  return *this;
+}
+
+void TColumn::Release() noexcept {
+  if (FCapacity > 0) ::operator delete(FData, ColumnAlignment(FCapacity));
+  FData = nullptr, FSize = FCapacity = 0;
+  FTaken = {};
+}
+
+void TColumn::Reserve(std::size_t More) {
+  const std::size_t need = FSize + More;
+  if (need <= FCapacity || (FCapacity == 0 && need <= FSize)) return;
+  if (need > std::numeric_limits<std::size_t>::max() / (2 * sizeof(double))) throw std::bad_alloc();
+  std::size_t capacity = std::max(need, FCapacity + FCapacity / 2);
+  if (capacity * sizeof(double) >= HugePage)
+    capacity = (capacity * sizeof(double) + HugePage - 1) / HugePage * HugePage / sizeof(double);
+  const std::align_val_t alignment = ColumnAlignment(capacity);
+  auto* data = static_cast<double*>(::operator new(capacity * sizeof(double), alignment));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (alignment == std::align_val_t{HugePage}) madvise(data, capacity * sizeof(double), MADV_HUGEPAGE);  // a hint: failure is harmless
+#endif
+  if (FSize > 0) std::memcpy(data, FData, FSize * sizeof(double));
+  const std::size_t size = FSize;
+  Release();
+  FData = data, FSize = size, FCapacity = capacity;
+}
+
+void TColumn::Append(std::span<const double> Values) {
+  if (Values.empty()) return;
+  std::memcpy(FData + FSize, Values.data(), Values.size() * sizeof(double));
+  FSize += Values.size();
+}
 
 void TShortText::Assign(std::string_view s) {
   Length = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), MaxShortText));
@@ -125,8 +166,8 @@ void TCustomROrovi::AddPolyline(std::span<const double> X, std::span<const doubl
 
 void TCustomROrovi::AddPolyline(std::vector<double>&& X, std::vector<double>&& Y) {
   TPointColumns owned;
-  owned.X = std::move(X);
-  owned.Y = std::move(Y);
+  owned.X = TColumn(std::move(X));
+  owned.Y = TColumn(std::move(Y));
   AddBulk(ikPolyline, 0, owned.X, owned.Y, false, &owned);
 }
 
@@ -158,23 +199,23 @@ void TCustomROrovi::AddBulk(std::uint8_t Kind, std::uint8_t MarkType, std::span<
       TPointColumns& col = list.Columns[static_cast<std::size_t>(last.Param2)];
       const std::size_t old = col.Count();
       if (n > MaxPoints - old) throw std::bad_alloc();
-      ReserveColumn(col.X, n);
-      ReserveColumn(col.Y, n);
+      col.X.Reserve(n);
+      col.Y.Reserve(n);
       if (last.ItemKind == ikPolyline && !Continue) col.Breaks.push_back(old);
-      CopyPoints(col, X, Y, n, last.ItemKind == ikPolyline);
+      col.Append(X, Y, last.ItemKind == ikPolyline);
       return;
     }
   }
   TPointColumns col;
   if (Owned != nullptr) {
     col = std::move(*Owned);
-    col.X.resize(n);
-    col.Y.resize(n);
+    col.X.Truncate(n);
+    col.Y.Truncate(n);
     col.Extend(0, Kind == ikPolyline);
   } else {
-    ReserveColumn(col.X, n);
-    ReserveColumn(col.Y, n);
-    CopyPoints(col, X, Y, n, Kind == ikPolyline);
+    col.X.Reserve(n);
+    col.Y.Reserve(n);
+    col.Append(X, Y, Kind == ikPolyline);
   }
   list.Columns.reserve(list.Columns.size() + 1);
   Grow(list, 1);

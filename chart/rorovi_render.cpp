@@ -89,7 +89,7 @@ void TCustomROrovi::RenderOnce() {
   DrawChartBackground(FChartBitmap.Canvas(), 0, FChartBitmap.Height(), FChartBitmap.Width(), 0);
   RenderDataIntoBitmap(FChartBitmap, 0, false, false, 0);
   DrawMouseTrace(FChartBitmap.Canvas());
-  FControlBitmap.Canvas().Draw(FMarginLeft, FMarginTop, FChartBitmap);
+  ShowChartBitmap(FChartBitmap);
   DrawCrossHairs(FControlBitmap.Canvas());
 }
 
@@ -108,10 +108,44 @@ bool TCustomROrovi::SaveToPng(const std::string& Path) const { return SavePng(FC
 // A chart area that negative margins stretch beyond the control gets a bitmap no larger than the
 // control (or MaxMarginArea) a side: the part beyond could never be seen, and for extreme margins
 // it could not be allocated.
+TSize TCustomROrovi::ChartBitmapSize() const {
+  return {std::clamp(ChartAreaWidth() + 1, 0, std::max(Width(), rorovi_detail::MaxMarginArea)),
+          std::clamp(ChartAreaHeight() + 1, 0, std::max(Height(), rorovi_detail::MaxMarginArea))};
+}
+
 void TCustomROrovi::SizeChartBitmap() {
-  const int w = std::clamp(ChartAreaWidth() + 1, 0, std::max(Width(), rorovi_detail::MaxMarginArea));
-  const int h = std::clamp(ChartAreaHeight() + 1, 0, std::max(Height(), rorovi_detail::MaxMarginArea));
-  if (FChartBitmap.Width() != w || FChartBitmap.Height() != h) FChartBitmap.SetSize(w, h);
+  const TSize s = ChartBitmapSize();
+  if (FChartBitmap.Width() != s.cx || FChartBitmap.Height() != s.cy) FChartBitmap.SetSize(s.cx, s.cy);
+}
+
+namespace {
+
+// The pixels of a W x H bitmap that a bitmap of Size drawn at (Left, Top) covers.
+TRect Covered(int W, int H, int Left, int Top, TSize Size) {
+  auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+  return {clamp(Left, W), clamp(Top, H), clamp(0LL + Left + Size.cx, W), clamp(0LL + Top + Size.cy, H)};
+}
+
+bool Empty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+}  // namespace
+
+void TCustomROrovi::ShowChartBitmap(const TBitmap& Plot) {
+  TCanvas& c = FControlBitmap.Canvas();
+  const TRect drawn = Covered(FControlBitmap.Width(), FControlBitmap.Height(), FMarginLeft, FMarginTop,
+                              {Plot.Width(), Plot.Height()});
+  const TRect& hole = FFrameHole;
+  const bool covered = Empty(hole) || (drawn.Left <= hole.Left && drawn.Top <= hole.Top &&
+                                       drawn.Right >= hole.Right && drawn.Bottom >= hole.Bottom);
+  if (!covered) {
+    // The chart area moved while it was rendered (a handler changed the geometry): its old place
+    // gets the background the frame left out.
+    const TBrush keep = c.Brush;
+    c.Brush = TBrush{FWindColor, TBrushStyle::bsSolid};
+    c.FillRect(hole);
+    c.Brush = keep;
+  }
+  c.Draw(FMarginLeft, FMarginTop, Plot);
 }
 
 // ---- Frame: background, shadow, caption, axes ---------------------------------------------------
@@ -123,7 +157,17 @@ void TCustomROrovi::RenderFrame() {
   c.Pen.Width = 1;
   SolidPen(c, FWindColor);
   c.Brush = TBrush{FWindColor, TBrushStyle::bsSolid};
-  c.Rectangle(0, 0, W, H);
+  // The background, but for the chart area: the chart bitmap drawn there covers it
+  // (ShowChartBitmap).
+  const TRect& hole = FFrameHole = Covered(W, H, FMarginLeft, FMarginTop, ChartBitmapSize());
+  if (Empty(hole)) {
+    c.FillRect({0, 0, W, H});
+  } else {
+    c.FillRect({0, 0, W, hole.Top});
+    c.FillRect({0, hole.Bottom, W, H});
+    c.FillRect({0, hole.Top, hole.Left, hole.Bottom});
+    c.FillRect({hole.Right, hole.Top, W, hole.Bottom});
+  }
   if (FShadowWidth > 0) DrawShadow(c);
   DrawCaption(c);
   CalcScaleFactors();

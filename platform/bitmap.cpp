@@ -59,7 +59,7 @@ void TBitmap::SetSize(int Width, int Height) {
   FHeight = n == 0 ? 0 : Height;
 }
 
-void TBitmap::Fill(TColor Color) { std::fill(FPixels.begin(), FPixels.end(), ColorToPixel(Color)); }
+void TBitmap::Fill(TColor Color) { FillPixels(FPixels.data(), FPixels.size(), ColorToPixel(Color)); }
 
 template <class Op>
 void TBitmap::Combine(const TBitmap& Other, Op op) {

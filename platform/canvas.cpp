@@ -60,7 +60,7 @@ public:
     if (FXor) {
       for (std::size_t i = 0; i < n; ++i) row[i] ^= FPixel;
     } else {
-      std::fill_n(row, n, FPixel);
+      FillPixels(row, n, FPixel);
     }
   }
   void Box(const TBox& b) const {

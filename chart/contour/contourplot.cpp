@@ -304,9 +304,8 @@ void TContourPlot::RenderOnce() {
     DrawChartBackground(plot.Canvas(), 0, plot.Height(), plot.Width(), 0);
   }
   RenderDataIntoBitmap(plot, 0, false, false, 0);
-  TBitmap& control = ControlBitmapRef();
-  control.Canvas().Draw(MarginLeft(), MarginTop(), plot);
-  DrawCrossHairs(control.Canvas());
+  ShowChartBitmap(plot);
+  DrawCrossHairs(ControlBitmapRef().Canvas());
 }
 
 contour::TPlotMapping TContourPlot::PlotMapping(const TBitmap& Plot) const {

@@ -51,7 +51,7 @@ private:
 // Columns c1..c2 of rows r1..r2 (all inside the bitmap); nothing when either range is reversed.
 void FillBox(TBitmap& b, int c1, int r1, int c2, int r2, std::uint32_t Pixel) {
   if (c2 < c1 || r2 < r1) return;
-  for (int r = r1; r <= r2; ++r) std::fill(b.ScanLine(r) + c1, b.ScanLine(r) + c2 + 1, Pixel);
+  for (int r = r1; r <= r2; ++r) FillPixels(b.ScanLine(r) + c1, static_cast<std::size_t>(c2 - c1) + 1, Pixel);
 }
 
 // A cell or sub-cell between the world corners (x1, y1) and (x2, y2), both clipped: columns

@@ -451,6 +451,18 @@ TEST(ChartBulk, ABulkItemIsOneItemOfItsList) {
   c.SetDataColor(clBlue);
   c.AddPolyline(std::move(x), std::move(y));
   EXPECT_EQ(c.DataPoints(4).X.data(), data);
+  // Growing it moves the points into storage of the chart's own; a copy of the list has its own.
+  c.AppendPoints(TPoints{7, 8}, TPoints{9, 10});
+  const TBulkPoints grown = c.DataPoints(4);
+  ASSERT_EQ(grown.X.size(), 102u);
+  EXPECT_EQ(grown.X[0], 1.0);
+  EXPECT_EQ(grown.X[101], 8.0);
+  EXPECT_EQ(grown.Y[100], 9.0);
+  const TRcItemContainer copy = c.DataList();
+  const TPointColumns& copied = copy.Columns[static_cast<std::size_t>(c.DataItem(4).Param2)];
+  EXPECT_TRUE(std::equal(grown.X.begin(), grown.X.end(), copied.X.begin(), copied.X.end()));
+  EXPECT_TRUE(std::equal(grown.Y.begin(), grown.Y.end(), copied.Y.begin(), copied.Y.end()));
+  EXPECT_NE(copied.X.data(), grown.X.data());
 
   // AddItem cannot copy the points of a record: the copy draws nothing.
   c.AddItem(c.DataItem(1));
