@@ -455,16 +455,34 @@ void TCustomROrovi::SortedLine(TCanvas& c, const TPointColumns& Col, std::size_t
   const int w = std::max(c.Pen.Width, 1), a = (w - 1) / 2, right = c.Bitmap().Width() - 1 + a, left = a - w + 1;
   const int lo = dir > 0 ? left : -right, hi = dir > 0 ? right : -left;
   auto put = [&](std::size_t i) { Sink.Put(column(i), rows.At(i)); };
-  // The last index in A..B whose oriented column is at most V, that of A being so: galloping,
-  // then binary search.
+  // The last index in A..B whose oriented column is at most V, that of A being so. The search
+  // starts where the points would cross into column V + 1 if x grew evenly from A to B (a line
+  // sampled at even steps needs a probe or two), gallops from there and ends in a binary search:
+  // O(log) probes however x is spread.
   auto lastAtMost = [&](std::size_t A, std::size_t B, int V) {
     std::size_t found = A, beyond = B + 1;
-    for (std::size_t step = 1; step <= B - found; step *= 2) {
-      if (oriented(found + step) > V) {
-        beyond = found + step;
-        break;
+    const double edge = (dir * (V + 0.5) + FMarginLeft - MapX.d) / MapX.k;
+    const double t = (edge - X[A]) / (X[B] - X[A]) * static_cast<double>(B - A);
+    if (t >= 1) {  // false for a t that is not a number
+      const std::size_t guess = t < static_cast<double>(B - A) ? A + static_cast<std::size_t>(t) : B;
+      (oriented(guess) <= V ? found : beyond) = guess;
+    }
+    if (beyond > B) {
+      for (std::size_t step = 1; step <= B - found; step *= 2) {
+        if (oriented(found + step) > V) {
+          beyond = found + step;
+          break;
+        }
+        found += step;
       }
-      found += step;
+    } else {
+      for (std::size_t step = 1; step < beyond - found; step *= 2) {
+        if (oriented(beyond - step) <= V) {
+          found = beyond - step;
+          break;
+        }
+        beyond -= step;
+      }
     }
     while (beyond - found > 1) {
       const std::size_t mid = found + (beyond - found) / 2;
