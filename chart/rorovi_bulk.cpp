@@ -291,29 +291,37 @@ void TPointColumns::ReserveSummary(std::size_t N) {
 
 // Points From..To (the last ones in the columns, room for them in the summary reserved).
 void TPointColumns::Update(std::size_t From, std::size_t To, bool Lines) {
-  FiniteExtent(X.data() + From, To - From, XLow, XHigh);
-  FiniteExtent(Y.data() + From, To - From, YLow, YHigh);
-  if (!Lines || !SortedX) return;
-  // Pieces of lines from From on; the first goes on from point From - 1 unless a line starts at From.
+  bool ascending = Lines && SortedX;
+  // Pieces of lines from From on; the first goes on from point From - 1 unless a line starts at
+  // From. While each rises, its ends hold its x extremes.
   auto next = std::lower_bound(Breaks.begin(), Breaks.end(), From);
-  bool ascending = From == 0 || (next != Breaks.end() && *next == From) || X[From - 1] <= X[From];
+  ascending = ascending && (From == 0 || (next != Breaks.end() && *next == From) || X[From - 1] <= X[From]);
   for (std::size_t from = From; ascending && from < To;) {
     while (next != Breaks.end() && *next <= from) ++next;
     const std::size_t to = next == Breaks.end() ? To : std::min(To, *next);
     ascending = Ascending(X.data(), from, to);
+    if (ascending && to > from) XLow = std::min(XLow, X[from]), XHigh = std::max(XHigh, X[to - 1]);
     from = to;
   }
   if (!ascending) {
-    SortedX = false;
-    YLevels = {};
+    if (Lines) SortedX = false, YLevels = {};
+    FiniteExtent(X.data() + From, To - From, XLow, XHigh);
+    FiniteExtent(Y.data() + From, To - From, YLow, YHigh);
     return;
   }
   // Within the capacity ReserveSummary made: nothing here allocates.
   std::vector<TYBlock>& blocks = YLevels[0];
   constexpr double Inf = std::numeric_limits<double>::infinity();
   blocks.resize(((To - 1) >> BlockShift) + 1, TYBlock{Inf, -Inf});
-  for (std::size_t k = From >> BlockShift; k < blocks.size(); ++k)
-    if (!std::isnan(blocks[k].Lo)) Widen(blocks[k], Y.data(), std::max(From, k << BlockShift), std::min(To, (k + 1) << BlockShift));
+  // The blocks give the y extremes too, but for those holding a value that is not finite.
+  for (std::size_t k = From >> BlockShift; k < blocks.size(); ++k) {
+    const std::size_t from = std::max(From, k << BlockShift), to = std::min(To, (k + 1) << BlockShift);
+    if (!std::isnan(blocks[k].Lo)) Widen(blocks[k], Y.data(), from, to);
+    if (std::isnan(blocks[k].Lo))
+      FiniteExtent(Y.data() + from, to - from, YLow, YHigh);
+    else
+      YLow = std::min(YLow, blocks[k].Lo), YHigh = std::max(YHigh, blocks[k].Hi);
+  }
   for (std::size_t l = 1; l < YLevels.size() && YLevels[l - 1].size() > 1; ++l) {
     const std::vector<TYBlock>& below = YLevels[l - 1];
     std::vector<TYBlock>& level = YLevels[l];

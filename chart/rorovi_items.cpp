@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <utility>
@@ -22,8 +23,59 @@ namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 
 // Storage of Capacity values: from 2 MB on, whole 2 MB pages on 2 MB boundaries.
-std::align_val_t ColumnAlignment(std::size_t Capacity) {
-  return std::align_val_t{Capacity * sizeof(double) >= HugePage ? HugePage : 64};
+bool Large(std::size_t Capacity) { return Capacity * sizeof(double) >= HugePage; }
+std::align_val_t ColumnAlignment(std::size_t Capacity) { return std::align_val_t{Large(Capacity) ? HugePage : 64}; }
+
+// Large blocks of columns that are gone, kept for the next large column (a chart filled afresh
+// with as many points, or the next chart): fresh memory costs the system zeroing and mapping
+// it, a third of the time of adding a million points. At most two blocks of at most 64 MB
+// each are kept, and their pages are handed back lazily: they stay only while the system has
+// memory to spare.
+class TSpareBlocks {
+public:
+  // A kept block of Capacity to 1.5 Capacity values (Capacity set to its size); nullptr when none.
+  double* Take(std::size_t& Capacity) {
+    const std::lock_guard<std::mutex> hold(FLock);
+    TBlock* best = nullptr;
+    for (TBlock& b : FBlocks)
+      if (b.Data != nullptr && b.Capacity >= Capacity && b.Capacity - Capacity <= Capacity / 2 &&
+          (best == nullptr || b.Capacity < best->Capacity))
+        best = &b;
+    if (best == nullptr) return nullptr;
+    Capacity = best->Capacity;
+    return std::exchange(best->Data, nullptr);
+  }
+  // Keeps a large block, in place of a smaller one when all places are taken, or frees it.
+  void Give(double* Data, std::size_t Capacity) noexcept {
+    constexpr std::size_t MaxBytes = std::size_t{64} << 20;
+    if (Capacity * sizeof(double) <= MaxBytes) {
+      const std::lock_guard<std::mutex> hold(FLock);
+      TBlock* place = &FBlocks[0];
+      for (TBlock& b : FBlocks)
+        if (b.Data == nullptr || (place->Data != nullptr && b.Capacity < place->Capacity)) place = &b;
+      if (place->Data == nullptr || place->Capacity < Capacity) {
+#if defined(__linux__) && defined(MADV_FREE)
+        madvise(Data, Capacity * sizeof(double), MADV_FREE);  // a hint: failure is harmless
+#endif
+        std::swap(place->Data, Data), std::swap(place->Capacity, Capacity);
+      }
+    }
+    if (Data != nullptr) ::operator delete(Data, std::align_val_t{HugePage});
+  }
+
+private:
+  struct TBlock {
+    double* Data = nullptr;
+    std::size_t Capacity = 0;
+  };
+  std::mutex FLock;
+  std::array<TBlock, 2> FBlocks;
+};
+
+// Never destroyed, so that columns of static charts may still give their blocks back at exit.
+TSpareBlocks& Spares() {
+  static TSpareBlocks* const spares = new TSpareBlocks;
+  return *spares;
 }
 
 }  // namespace
@@ -55,7 +107,11 @@ TColumn& TColumn::operator=(TColumn&& Other) noexcept {
 }
 
 void TColumn::Release() noexcept {
-  if (FCapacity > 0) ::operator delete(FData, ColumnAlignment(FCapacity));
+  if (Large(FCapacity)) {
+    Spares().Give(FData, FCapacity);
+  } else if (FCapacity > 0) {
+    ::operator delete(FData, ColumnAlignment(FCapacity));
+  }
   FData = nullptr, FSize = FCapacity = 0;
   FTaken = {};
 }
@@ -65,13 +121,17 @@ void TColumn::Reserve(std::size_t More) {
   if (need <= FCapacity || (FCapacity == 0 && need <= FSize)) return;
   if (need > std::numeric_limits<std::size_t>::max() / (2 * sizeof(double))) throw std::bad_alloc();
   std::size_t capacity = std::max(need, FCapacity + FCapacity / 2);
-  if (capacity * sizeof(double) >= HugePage)
+  double* data = nullptr;
+  if (Large(capacity)) {
     capacity = (capacity * sizeof(double) + HugePage - 1) / HugePage * HugePage / sizeof(double);
-  const std::align_val_t alignment = ColumnAlignment(capacity);
-  auto* data = static_cast<double*>(::operator new(capacity * sizeof(double), alignment));
+    data = Spares().Take(capacity);
+  }
+  if (data == nullptr) {
+    data = static_cast<double*>(::operator new(capacity * sizeof(double), ColumnAlignment(capacity)));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (alignment == std::align_val_t{HugePage}) madvise(data, capacity * sizeof(double), MADV_HUGEPAGE);  // a hint: failure is harmless
+    if (Large(capacity)) madvise(data, capacity * sizeof(double), MADV_HUGEPAGE);  // a hint: failure is harmless
 #endif
+  }
   if (FSize > 0) std::memcpy(data, FData, FSize * sizeof(double));
   const std::size_t size = FSize;
   Release();

@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                     a.Marks(3, x, y);
                   },
                   true},
+        TBulkCase{"InfiniteEndsFitted",  // a line whose x stops rising at its ends: the fit takes finite values only
+                  [](const TAdd& a) {
+                    TPoints x, y;
+                    Walk(9, 9000, x, y);
+                    x.front() = -Inf, x.back() = Inf, y[4500] = Inf;
+                    a.Line(x, y);
+                  },
+                  true},
         TBulkCase{"LogarithmicAxes",
                   [](const TAdd& a) {
                     TPoints x, y;
@@ -482,6 +490,30 @@ TEST(ChartBulk, ABulkItemIsOneItemOfItsList) {
   EXPECT_EQ(c.DataList().Columns.size(), 0u);
   EXPECT_EQ(c.KindCount(ikPolyline), 0);
   EXPECT_EQ(c.AnnotCount(), 1);
+}
+
+// Large columns (from 2 MB on) keep their storage for the next ones when they go: points added
+// afresh, to this chart or another, are exactly the new ones.
+TEST(ChartBulk, LargeColumnsFilledAfresh) {
+  constexpr int N = 300000;
+  TPoints x1, y1, x2, y2;
+  Walk(4, N, x1, y1);
+  Walk(5, N + 1000, x2, y2, 7);
+  auto same = [](const TBulkPoints& p, const TPoints& x, const TPoints& y) {
+    return std::equal(p.X.begin(), p.X.end(), x.begin(), x.end()) && std::equal(p.Y.begin(), p.Y.end(), y.begin(), y.end());
+  };
+  TROrovi a, b;
+  a.AddPolyline(x1, y1);
+  b.AddMarks(1, x2, y2);
+  a.ClearItems();
+  a.AddPolyline(x2, y2);
+  b.ClearItems();
+  b.AddMarks(1, x1, y1);
+  b.AppendPoints(x2, y2);
+  EXPECT_TRUE(same(a.DataPoints(0), x2, y2));
+  TPoints x12 = x1, y12 = y1;
+  x12.insert(x12.end(), x2.begin(), x2.end()), y12.insert(y12.end(), y2.begin(), y2.end());
+  EXPECT_TRUE(same(b.DataPoints(0), x12, y12));
 }
 
 // A bulk item's marks are found once for a mapping: repaints, appended points, other ranges and a
