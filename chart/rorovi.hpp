@@ -904,7 +904,7 @@ public:
 
   // ---- Rendering ---------------------------------------------------------------------------------
   // Off-screen images: the whole control, the chart area, the background image.
-  [[nodiscard]] const TBitmap& ControlBitmap() const { return FControlBitmap; }
+  [[nodiscard]] const TBitmap& ControlBitmap() const;
   [[nodiscard]] const TBitmap& ChartBitmap() const { return FChartBitmap; }
   [[nodiscard]] const TBitmap& ImageBitmap() const { return FImageBitmap; }
 
@@ -960,6 +960,8 @@ protected:
   virtual void RenderOnce();
   // Copies ControlBitmap to the screen bitmap and presents it.
   void ShowControlBitmap();
+  // Brings the last render back into the control bitmap (before the screen bitmap is remade).
+  void TakeRenderBack();
   // The running paint must start again when it has finished (or has stopped).
   void RunPaintAgain() { FPaintRun.Again = true; }
   [[nodiscard]] bool Painting() const { return FPaintRun.Running; }
@@ -1134,6 +1136,9 @@ private:
   TBakGndImg FBackGroundImg;
 
   TBitmap FControlBitmap;
+  // The last render was shown by exchanging it with the screen bitmap, which holds it now; the
+  // control bitmap holds an older picture until the next render.
+  bool FRenderShown = false;
   TRect FFrameHole;  // the part of ControlBitmap RenderFrame left to the chart bitmap
   TBitmap FChartBitmap;
   TBitmap FImageBitmap{10, 10};

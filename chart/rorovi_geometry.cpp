@@ -852,6 +852,7 @@ void TCustomROrovi::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     };
     AHeight = least(AHeight, 0LL + FMarginTop + FMarginBottom + FShadowWidth + 20);
     AWidth = least(AWidth, 0LL + FMarginLeft + FMarginRight + FShadowWidth + 80);
+    if (AWidth != Width() || AHeight != Height()) TakeRenderBack();  // the screen bitmap is remade
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (FIsometric) AdjustIsometric();
     SyncAllScales();

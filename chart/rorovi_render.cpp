@@ -75,12 +75,28 @@ void TCustomROrovi::Refresh(bool ToScreen) {
 
 void TCustomROrovi::ShowControlBitmap() {
   TBitmap& screen = Screen();
-  if (screen.Width() != FControlBitmap.Width() || screen.Height() != FControlBitmap.Height())
-    screen.SetSize(FControlBitmap.Width(), FControlBitmap.Height());
-  if (!screen.Empty())
-    std::copy_n(FControlBitmap.Bits(), static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()),
-                screen.Bits());
+  if (!FRenderShown) {
+    if (screen.Width() == FControlBitmap.Width() && screen.Height() == FControlBitmap.Height()) {
+      // The render becomes the screen's picture without a copy; the control bitmap takes the old
+      // picture, which the next render overwrites whole.
+      screen.Swap(FControlBitmap);
+      FRenderShown = true;
+    } else {
+      screen.SetSize(FControlBitmap.Width(), FControlBitmap.Height());
+      if (!screen.Empty())
+        std::copy_n(FControlBitmap.Bits(), static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()),
+                    screen.Bits());
+    }
+  }
   Present();
+}
+
+const TBitmap& TCustomROrovi::ControlBitmap() const { return FRenderShown ? Screen() : FControlBitmap; }
+
+void TCustomROrovi::TakeRenderBack() {
+  if (!FRenderShown) return;
+  FControlBitmap.Swap(Screen());
+  FRenderShown = false;
 }
 
 void TCustomROrovi::RenderOnce() {
@@ -100,10 +116,10 @@ const TBitmap& TCustomROrovi::RenderToBitmap(int AWidth, int AHeight) {
   }
   RenderControl();
   ShowControlBitmap();  // the control shows what it rendered
-  return FControlBitmap;
+  return ControlBitmap();
 }
 
-bool TCustomROrovi::SaveToPng(const std::string& Path) const { return SavePng(FControlBitmap, Path); }
+bool TCustomROrovi::SaveToPng(const std::string& Path) const { return SavePng(ControlBitmap(), Path); }
 
 // A chart area that negative margins stretch beyond the control gets a bitmap no larger than the
 // control (or MaxMarginArea) a side: the part beyond could never be seen, and for extreme margins
@@ -152,6 +168,7 @@ void TCustomROrovi::ShowChartBitmap(const TBitmap& Plot) {
 
 void TCustomROrovi::RenderFrame() {
   const int W = Width(), H = Height();
+  FRenderShown = false;  // the control bitmap holds the render again from here on
   if (FControlBitmap.Width() != W || FControlBitmap.Height() != H) FControlBitmap.SetSize(W, H);
   TCanvas& c = FControlBitmap.Canvas();
   c.Pen.Width = 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.hpp"
@@ -54,6 +55,13 @@ public:
   void And(const TBitmap& Other);
   void Or(const TBitmap& Other);
   void Xor(const TBitmap& Other);
+
+  // Exchanges size and pixels with Other (each keeps its canvas and the canvas's state).
+  void Swap(TBitmap& Other) noexcept {
+    std::swap(FWidth, Other.FWidth);
+    std::swap(FHeight, Other.FHeight);
+    FPixels.swap(Other.FPixels);
+  }
 
   // The canvas that draws on this bitmap; it lives as long as the bitmap.
   [[nodiscard]] TCanvas& Canvas() { return FCanvas; }

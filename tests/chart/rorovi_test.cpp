@@ -934,6 +934,43 @@ TEST(ChartPaint, SuppressedPaintingWaitsForTheRelease) {
   EXPECT_EQ(c.Screen(), c.ControlBitmap());
 }
 
+// A shown render is handed to the screen bitmap without a copy: ControlBitmap stays the last
+// render through headless renders and resizes, and no older picture shows through a later one.
+TEST(ChartPaint, ControlBitmapStaysTheLastRender) {
+  TTestHost host;
+  auto make = [&](TROrovi& c, const std::string& Caption, int W) {
+    c.SetBounds(0, 0, W, 200);
+    c.SetCaption(Caption);
+    for (int i = 0; i < 20; ++i) c.AddMark(3, i, i % 7);
+    c.AutoRange(0, 5);
+  };
+  TROrovi c(nullptr, &host);
+  make(c, "first", 300);
+  c.CreateHandle();
+  const TBitmap first = c.ControlBitmap();
+  EXPECT_EQ(c.Screen(), first);
+  c.SuppressPaint(true);
+  c.SetCaption("second");
+  c.RenderControl();  // rendered, not shown
+  EXPECT_EQ(c.Screen(), first);
+  EXPECT_NE(c.ControlBitmap(), first);
+  const TBitmap second = c.ControlBitmap();
+  c.SuppressPaint(false);
+  EXPECT_EQ(c.Screen(), second);
+  c.SuppressPaint(true);
+  c.SetBounds(0, 0, 340, 200);  // the screen is remade; the render stays
+  EXPECT_EQ(c.ControlBitmap(), second);
+  c.SuppressPaint(false);
+  TROrovi fresh(nullptr, &host);
+  make(fresh, "second", 340);
+  fresh.CreateHandle();
+  EXPECT_EQ(c.Screen(), fresh.Screen());
+  EXPECT_EQ(c.ControlBitmap(), fresh.ControlBitmap());
+  c.SetCaption("first");
+  c.SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(c.ControlBitmap(), first);
+}
+
 TEST(ChartPaint, NothingPaintsBeforeTheWindowExists) {
   TTestHost host;
   TROrovi c(nullptr, &host);
