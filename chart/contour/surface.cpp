@@ -201,13 +201,22 @@ private:
   std::vector<int> FOwners;
 };
 
+// Compiled twice where the compiler can pick the version when the program loads: for processors
+// with AVX2 and for any other. AVX2 alone brings no fused multiply-add, so both versions round
+// every operation alike.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZYL_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define ZYL_WITH_AVX2_CLONE
+#endif
+
 class TSurfacePainter {
 public:
   TSurfacePainter(TBitmap& b, const TPlotMapping& m, const TPivotGrid& g, const TSurfaceStyle& s)
       : FB(b), FM(m), FStyle(s), FPal(s.Colors), FLevels(s.IsoLow, s.IsoHigh, s.IsoDist),
         FN(SubSteps(g.NX)) {
     FSub.resize(static_cast<std::size_t>(FN) * static_cast<std::size_t>(FN));
-    FZb.resize(static_cast<std::size_t>(FN) + 1);
+    FZb.resize(static_cast<std::size_t>(FN) + 3);
     FDz.resize(FZb.size());
     FEntry.resize(FZb.size());
     FPairs = std::isfinite(s.IsoLow) && std::isfinite(s.IsoHigh) && s.IsoLow < s.IsoHigh &&
@@ -272,22 +281,23 @@ public:
     }
   }
 
-  // The sub-cells' pixels, row by row, two sub-columns at a time: SurfaceColorIndex on an
-  // ascending finite iso range as the compiler's two-lane vectors (plain code where the machine
-  // has no vector unit), where entries never fall below 0 and the quotient never needs holding
-  // from below.
-  void SubCellPixels(int nx, int ny) {
-    using TVec = double __attribute__((vector_size(2 * sizeof(double))));
-    using TIdx = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
+  // The sub-cells' pixels, row by row, four sub-columns at a time: SurfaceColorIndex on an
+  // ascending finite iso range as the compiler's four-lane vectors (two steps of two lanes, or
+  // plain code, where the machine has no wider vector unit; the same operations either way, so
+  // the same pixels), where entries never fall below 0 and the quotient never needs holding from
+  // below.
+  ZYL_WITH_AVX2_CLONE void SubCellPixels(int nx, int ny) {
+    using TVec = double __attribute__((vector_size(4 * sizeof(double))));
+    using TIdx = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
     const TVec zero{}, one = zero + 1.0, M = zero + 6755399441055744.0;  // 1.5 * 2^52: rounds half to even
     const TVec lo = zero + FStyle.IsoLow, range = zero + (FStyle.IsoHigh - FStyle.IsoLow), S = zero + FPal.Size();
     const std::uint32_t* pixel = FPal.Pixels();  // the entries come out within 0 .. S
-    if (nx % 2 != 0)  // the padding repeats the first sub-column
-      FZb[static_cast<std::size_t>(nx)] = FZb[0], FDz[static_cast<std::size_t>(nx)] = FDz[0];
+    for (int u = nx; u % 4 != 0; ++u)  // the padding repeats the first sub-column
+      FZb[static_cast<std::size_t>(u)] = FZb[0], FDz[static_cast<std::size_t>(u)] = FDz[0];
     std::int32_t* entry = FEntry.data();
     for (int v = 0; v < ny; ++v) {
       const TVec dv = zero + static_cast<double>(v);
-      for (int u = 0; u < nx; u += 2) {
+      for (int u = 0; u < nx; u += 4) {
         TVec zb, dz;
         std::memcpy(&zb, &FZb[static_cast<std::size_t>(u)], sizeof zb);
         std::memcpy(&dz, &FDz[static_cast<std::size_t>(u)], sizeof dz);
