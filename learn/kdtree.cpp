@@ -282,7 +282,7 @@ struct TSearch {
     int known = 0;
     for (int i = 0; i < s.seeds && known <= last; ++i) {
       const std::int32_t p = s.seed[static_cast<std::size_t>(i)];
-      if (rows[p] == leaveOut) continue;
+      if (leaveOut != 0 && rows[p] == leaveOut) continue;
       most = std::max(most, Sum(p));
       ++known;
     }
@@ -336,11 +336,21 @@ struct TSearch {
       if (!(sum[j] <= bound) || row == leaveOut) continue;
       const double d = root[j];
       if (!(sum[j] < sure) && !Enters(d, row)) continue;
+      // While the lists are not full, an entering row is appended; the entries are put in
+      // order once, when the last one is filled (or at the end): cheaper than moving them one
+      // insertion at a time, which rarely guesses its stop right.
+      if (used <= last) {
+        dist[used] = d;
+        at[used] = b + j;
+        if (++used > last) {
+          Order();
+          Refresh();
+        }
+        continue;
+      }
       // Entries behind the new one move up: nearer ones stay, and so do equal ones with a
-      // higher row. While the lists are not full, the move starts at the first unused entry:
-      // the unused ones behind it are all alike.
-      int i = std::min(used, last);
-      used += used <= last ? 1 : 0;
+      // higher row.
+      int i = last;
       for (; i > 0 && dist[i - 1] > d; --i) {
         dist[i] = dist[i - 1];
         at[i] = at[i - 1];
@@ -355,8 +365,37 @@ struct TSearch {
     }
   }
 
-  // The lists' positions become rows; full lists are kept as the slot's seed.
-  void Finish(TSlot& s, std::uint64_t build) const {
+  // Puts the entries in rank order: each goes to the place given by the number of entries that
+  // rank before it, counted without a branch. Nearer entries first; where that leaves a place
+  // empty, two entries are as near, and the count includes the rows.
+  void Order() {
+    double d[MaxNearestNb];
+    std::int32_t p[MaxNearestNb];
+    std::fill_n(p, used, -1);
+    for (int i = 0; i < used; ++i) {
+      const double di = dist[i];
+      std::int64_t before = 0;
+      for (int j = 0; j < used; ++j) before += dist[j] < di ? 1 : 0;
+      d[before] = di;
+      p[before] = at[i];
+    }
+    if (std::find(p, p + used, -1) != p + used) {
+      for (int i = 0; i < used; ++i) {
+        const double di = dist[i];
+        const std::int32_t row = rows[at[i]];
+        int before = 0;
+        for (int j = 0; j < used; ++j) before += dist[j] < di || (dist[j] == di && rows[at[j]] > row) ? 1 : 0;
+        d[before] = di;
+        p[before] = at[i];
+      }
+    }
+    std::copy_n(d, used, dist);
+    std::copy_n(p, used, at);
+  }
+
+  // The lists in order, their positions turned into rows; full lists are kept as the slot's seed.
+  void Finish(TSlot& s, std::uint64_t build) {
+    if (used <= last) Order();
     const int found = std::min(used, last + 1);
     if (used > last) {
       std::copy_n(at, found, s.seed.begin());
