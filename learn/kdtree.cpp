@@ -250,7 +250,7 @@ struct TSearch {
   double* dist;
   std::int32_t* at;  // tree positions
   int last, leaveOut;
-  int used = 0;  // entries holding a row; those after them are all unused (row 0 at 1.7e308)
+  int used = 0;  // entries holding a row (in order once full); those after them are all unused
   // While the lists are not full, a row enters when it ranks before (open, row 0): 1.7e308, the
   // unused entries', or the distance within which a seed knows enough rows.
   double open = NoDistance;
@@ -366,28 +366,29 @@ struct TSearch {
   }
 
   // Puts the entries in rank order: each goes to the place given by the number of entries that
-  // rank before it, counted without a branch. Nearer entries first; where that leaves a place
-  // empty, two entries are as near, and the count includes the rows.
+  // rank before it, counted without a branch (in doubles, so that the loop runs as vector
+  // instructions): the nearer ones, and where two are as near, the one with the higher row.
   void Order() {
+    double ahead[MaxNearestNb];
+    std::fill_n(ahead, used, 0.0);
+    for (int j = 0; j < used; ++j) {
+      const double dj = dist[j];
+      for (int i = 0; i < used; ++i) ahead[i] += dj < dist[i] ? 1.0 : 0.0;
+    }
+    // Without equal distances, every pair of entries is counted once.
+    const double pairs = std::accumulate(ahead, ahead + used, 0.0);
+    if (pairs != 0.5 * used * (used - 1)) {
+      for (int i = 0; i < used; ++i) {
+        const std::int32_t row = rows[at[i]];
+        for (int j = 0; j < used; ++j) ahead[i] += dist[j] == dist[i] && rows[at[j]] > row ? 1.0 : 0.0;
+      }
+    }
     double d[MaxNearestNb];
     std::int32_t p[MaxNearestNb];
-    std::fill_n(p, used, -1);
     for (int i = 0; i < used; ++i) {
-      const double di = dist[i];
-      std::int64_t before = 0;
-      for (int j = 0; j < used; ++j) before += dist[j] < di ? 1 : 0;
-      d[before] = di;
-      p[before] = at[i];
-    }
-    if (std::find(p, p + used, -1) != p + used) {
-      for (int i = 0; i < used; ++i) {
-        const double di = dist[i];
-        const std::int32_t row = rows[at[i]];
-        int before = 0;
-        for (int j = 0; j < used; ++j) before += dist[j] < di || (dist[j] == di && rows[at[j]] > row) ? 1 : 0;
-        d[before] = di;
-        p[before] = at[i];
-      }
+      const auto k = static_cast<std::size_t>(ahead[i]);
+      d[k] = dist[i];
+      p[k] = at[i];
     }
     std::copy_n(d, used, dist);
     std::copy_n(p, used, at);
