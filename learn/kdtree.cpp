@@ -522,10 +522,12 @@ void TKdTree::SearchShape(TSlot& s) const {
 
   // Depth first, each node's half on the query's side of its cut first (on the cut, the upper
   // half, whose rows tend to be higher: ties split by row); the other halves wait on a stack
-  // with their box sums and are looked at when their turn comes, against the lists as they are
-  // then. The stack holds at most one node per level.
+  // and are looked at when their turn comes, against the lists as they are then. Each waits
+  // with the term of the query's gap to the cut, a bound below its rows' sums that costs
+  // nothing to keep (its rows lie beyond the cut): only a half within that bound has its box
+  // sum formed. The stack holds at most one node per level.
   struct TPending {
-    double sum;
+    double gap;  // Term(query - cut) along the cut's axis
     int node, b, e;
   };
   std::array<TPending, 64> stack;
@@ -537,9 +539,10 @@ void TKdTree::SearchShape(TSlot& s) const {
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
       const auto node = static_cast<std::size_t>(n);
-      const bool lower = q.a[FAxis[node]] < FCut[node];
+      const double gap = q.a[FAxis[node]] - FCut[node];
+      const bool lower = gap < 0.0;
       const int far = lower ? r : l;
-      stack[static_cast<std::size_t>(pending++)] = {q.BoxSum(far), far, lower ? m : b, lower ? e : m};
+      stack[static_cast<std::size_t>(pending++)] = {Term<Manhattan>(gap), far, lower ? m : b, lower ? e : m};
       n = lower ? l : r;
       b = lower ? b : m;
       e = lower ? m : e;
@@ -548,7 +551,7 @@ void TKdTree::SearchShape(TSlot& s) const {
     next = false;
     while (pending > 0 && !next) {
       const TPending& p = stack[static_cast<std::size_t>(--pending)];
-      next = q.Open(p.sum, p.node);
+      next = p.gap <= q.bound && q.Open(q.BoxSum(p.node), p.node);
       n = p.node;
       b = p.b;
       e = p.e;
