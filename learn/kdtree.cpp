@@ -249,6 +249,9 @@ struct TSearch {
   const std::int32_t* top;
   double* dist;
   std::int32_t* at;  // tree positions
+  // The entries in the order they came, while the lists are not full; left unfilled at first.
+  double comeDist[MaxNearestNb];
+  std::int32_t comeAt[MaxNearestNb];
   int last, leaveOut;
   int used = 0;  // entries holding a row (in order once full); those after them are all unused
   // While the lists are not full, a row enters when it ranks before (open, row 0): 1.7e308, the
@@ -336,12 +339,12 @@ struct TSearch {
       if (!(sum[j] <= bound) || row == leaveOut) continue;
       const double d = root[j];
       if (!(sum[j] < sure) && !Enters(d, row)) continue;
-      // While the lists are not full, an entering row is appended; the entries are put in
-      // order once, when the last one is filled (or at the end): cheaper than moving them one
-      // insertion at a time, which rarely guesses its stop right.
+      // While the lists are not full, an entering row is kept aside as it comes; the entries
+      // are put in order into the lists once, when the last one is filled (or at the end):
+      // cheaper than moving them one insertion at a time, which rarely guesses its stop right.
       if (used <= last) {
-        dist[used] = d;
-        at[used] = b + j;
+        comeDist[used] = d;
+        comeAt[used] = b + j;
         if (++used > last) {
           Order();
           Refresh();
@@ -365,33 +368,32 @@ struct TSearch {
     }
   }
 
-  // Puts the entries in rank order: each goes to the place given by the number of entries that
-  // rank before it, counted without a branch (in doubles, so that the loop runs as vector
-  // instructions): the nearer ones, and where two are as near, the one with the higher row.
+  // Puts the entries kept aside into the lists in rank order: each goes to the place given by
+  // the number of entries that rank before it, counted without a branch (in doubles, so that
+  // the loop runs as vector instructions): the nearer ones, and where two are as near, the one
+  // with the higher row.
   void Order() {
+    const double* d = comeDist;
+    const std::int32_t* p = comeAt;
     double ahead[MaxNearestNb];
     std::fill_n(ahead, used, 0.0);
     for (int j = 0; j < used; ++j) {
-      const double dj = dist[j];
-      for (int i = 0; i < used; ++i) ahead[i] += dj < dist[i] ? 1.0 : 0.0;
+      const double dj = d[j];
+      for (int i = 0; i < used; ++i) ahead[i] += dj < d[i] ? 1.0 : 0.0;
     }
     // Without equal distances, every pair of entries is counted once.
     const double pairs = std::accumulate(ahead, ahead + used, 0.0);
     if (pairs != 0.5 * used * (used - 1)) {
       for (int i = 0; i < used; ++i) {
-        const std::int32_t row = rows[at[i]];
-        for (int j = 0; j < used; ++j) ahead[i] += dist[j] == dist[i] && rows[at[j]] > row ? 1.0 : 0.0;
+        const std::int32_t row = rows[p[i]];
+        for (int j = 0; j < used; ++j) ahead[i] += d[j] == d[i] && rows[p[j]] > row ? 1.0 : 0.0;
       }
     }
-    double d[MaxNearestNb];
-    std::int32_t p[MaxNearestNb];
     for (int i = 0; i < used; ++i) {
       const auto k = static_cast<std::size_t>(ahead[i]);
-      d[k] = dist[i];
-      p[k] = at[i];
+      dist[k] = d[i];
+      at[k] = p[i];
     }
-    std::copy_n(d, used, dist);
-    std::copy_n(p, used, at);
   }
 
   // The lists in order, their positions turned into rows; full lists are kept as the slot's seed.
@@ -504,7 +506,7 @@ void TKdTree::Search(const TPlan& plan, TSlot& s) const {
 template <int P, bool Manhattan>
 void TKdTree::SearchShape(TSlot& s) const {
   if (FCount == 0) return;
-  TSearch<P, Manhattan> q{};
+  TSearch<P, Manhattan> q;  // each member set before it is read, none cleared for nothing
   for (int c = 0; c < P; ++c) {
     q.a[c] = s.qa[static_cast<std::size_t>(c)];
     if (!std::isfinite(q.a[c])) return;
