@@ -249,8 +249,11 @@ struct TSearch {
   const std::int32_t* top;
   double* dist;
   std::int32_t* at;  // tree positions
+  // The entries in the order they came, while the lists are not full; left unfilled at first.
+  double comeDist[MaxNearestNb];
+  std::int32_t comeAt[MaxNearestNb];
   int last, leaveOut;
-  int used = 0;  // entries holding a row; those after them are all unused (row 0 at 1.7e308)
+  int used = 0;  // entries holding a row (in order once full); those after them are all unused
   // While the lists are not full, a row enters when it ranks before (open, row 0): 1.7e308, the
   // unused entries', or the distance within which a seed knows enough rows.
   double open = NoDistance;
@@ -282,7 +285,7 @@ struct TSearch {
     int known = 0;
     for (int i = 0; i < s.seeds && known <= last; ++i) {
       const std::int32_t p = s.seed[static_cast<std::size_t>(i)];
-      if (rows[p] == leaveOut) continue;
+      if (leaveOut != 0 && rows[p] == leaveOut) continue;
       most = std::max(most, Sum(p));
       ++known;
     }
@@ -336,11 +339,21 @@ struct TSearch {
       if (!(sum[j] <= bound) || row == leaveOut) continue;
       const double d = root[j];
       if (!(sum[j] < sure) && !Enters(d, row)) continue;
+      // While the lists are not full, an entering row is kept aside as it comes; the entries
+      // are put in order into the lists once, when the last one is filled (or at the end):
+      // cheaper than moving them one insertion at a time, which rarely guesses its stop right.
+      if (used <= last) {
+        comeDist[used] = d;
+        comeAt[used] = b + j;
+        if (++used > last) {
+          Order();
+          Refresh();
+        }
+        continue;
+      }
       // Entries behind the new one move up: nearer ones stay, and so do equal ones with a
-      // higher row. While the lists are not full, the move starts at the first unused entry:
-      // the unused ones behind it are all alike.
-      int i = std::min(used, last);
-      used += used <= last ? 1 : 0;
+      // higher row.
+      int i = last;
       for (; i > 0 && dist[i - 1] > d; --i) {
         dist[i] = dist[i - 1];
         at[i] = at[i - 1];
@@ -355,8 +368,37 @@ struct TSearch {
     }
   }
 
-  // The lists' positions become rows; full lists are kept as the slot's seed.
-  void Finish(TSlot& s, std::uint64_t build) const {
+  // Puts the entries kept aside into the lists in rank order: each goes to the place given by
+  // the number of entries that rank before it, counted without a branch (in doubles, so that
+  // the loop runs as vector instructions): the nearer ones, and where two are as near, the one
+  // with the higher row.
+  void Order() {
+    const double* d = comeDist;
+    const std::int32_t* p = comeAt;
+    double ahead[MaxNearestNb];
+    std::fill_n(ahead, used, 0.0);
+    for (int j = 0; j < used; ++j) {
+      const double dj = d[j];
+      for (int i = 0; i < used; ++i) ahead[i] += dj < d[i] ? 1.0 : 0.0;
+    }
+    // Without equal distances, every pair of entries is counted once.
+    const double pairs = std::accumulate(ahead, ahead + used, 0.0);
+    if (pairs != 0.5 * used * (used - 1)) {
+      for (int i = 0; i < used; ++i) {
+        const std::int32_t row = rows[p[i]];
+        for (int j = 0; j < used; ++j) ahead[i] += d[j] == d[i] && rows[p[j]] > row ? 1.0 : 0.0;
+      }
+    }
+    for (int i = 0; i < used; ++i) {
+      const auto k = static_cast<std::size_t>(ahead[i]);
+      dist[k] = d[i];
+      at[k] = p[i];
+    }
+  }
+
+  // The lists in order, their positions turned into rows; full lists are kept as the slot's seed.
+  void Finish(TSlot& s, std::uint64_t build) {
+    if (used <= last) Order();
     const int found = std::min(used, last + 1);
     if (used > last) {
       std::copy_n(at, found, s.seed.begin());
@@ -464,7 +506,7 @@ void TKdTree::Search(const TPlan& plan, TSlot& s) const {
 template <int P, bool Manhattan>
 void TKdTree::SearchShape(TSlot& s) const {
   if (FCount == 0) return;
-  TSearch<P, Manhattan> q{};
+  TSearch<P, Manhattan> q;  // each member set before it is read, none cleared for nothing
   for (int c = 0; c < P; ++c) {
     q.a[c] = s.qa[static_cast<std::size_t>(c)];
     if (!std::isfinite(q.a[c])) return;
@@ -482,10 +524,12 @@ void TKdTree::SearchShape(TSlot& s) const {
 
   // Depth first, each node's half on the query's side of its cut first (on the cut, the upper
   // half, whose rows tend to be higher: ties split by row); the other halves wait on a stack
-  // with their box sums and are looked at when their turn comes, against the lists as they are
-  // then. The stack holds at most one node per level.
+  // and are looked at when their turn comes, against the lists as they are then. Each waits
+  // with the term of the query's gap to the cut, a bound below its rows' sums that costs
+  // nothing to keep (its rows lie beyond the cut): only a half within that bound has its box
+  // sum formed. The stack holds at most one node per level.
   struct TPending {
-    double sum;
+    double gap;  // Term(query - cut) along the cut's axis
     int node, b, e;
   };
   std::array<TPending, 64> stack;
@@ -497,9 +541,10 @@ void TKdTree::SearchShape(TSlot& s) const {
     while (n < firstLeaf) {
       const int m = b + (e - b) / 2, l = 2 * n + 1, r = l + 1;
       const auto node = static_cast<std::size_t>(n);
-      const bool lower = q.a[FAxis[node]] < FCut[node];
+      const double gap = q.a[FAxis[node]] - FCut[node];
+      const bool lower = gap < 0.0;
       const int far = lower ? r : l;
-      stack[static_cast<std::size_t>(pending++)] = {q.BoxSum(far), far, lower ? m : b, lower ? e : m};
+      stack[static_cast<std::size_t>(pending++)] = {Term<Manhattan>(gap), far, lower ? m : b, lower ? e : m};
       n = lower ? l : r;
       b = lower ? b : m;
       e = lower ? m : e;
@@ -508,7 +553,7 @@ void TKdTree::SearchShape(TSlot& s) const {
     next = false;
     while (pending > 0 && !next) {
       const TPending& p = stack[static_cast<std::size_t>(--pending)];
-      next = q.Open(p.sum, p.node);
+      next = p.gap <= q.bound && q.Open(q.BoxSum(p.node), p.node);
       n = p.node;
       b = p.b;
       e = p.e;

@@ -290,7 +290,7 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
       plan.targets.push_back(column);
       continue;
     }
-    TPlan::Input in;
+    TPlan::Input& in = plan.inputs.emplace_back();  // built in place: no copy per estimate
     static_cast<TPlan::Column&>(in) = column;
     if (standardized) {
       in.mean = FColStats.Entry(c, 1);
@@ -298,7 +298,6 @@ void TMemBasedLearner::MakePlan(TPlan& plan) const {
       in.scaling = in.sd != 0.0 ? TScaling::Standardize : TScaling::Centre;
     }
     plan.plain = plan.plain && !in.rounded && in.scaling == TScaling::None;
-    plan.inputs.push_back(in);
   }
 }
 

@@ -651,7 +651,7 @@ bool StartQuery(const TPlan& plan, TSlot& s, std::span<double> q, int leaveOut, 
   s.leaveOut = leaveOut;
   s.len = fullLists ? MaxNearestNb : plan.k;
   s.wantWidth = plan.model == TMBLLocalModel::mblLMWgtGauss && !tooFew;
-  s.n = s.sumD = s.sumD2 = 0.0L;
+  if (s.wantWidth) s.n = s.sumD = s.sumD2 = 0.0L;  // read only for the width
   std::fill_n(s.dist.begin(), s.len, NoDistance);
   std::fill_n(s.nix.begin(), s.len, 0);
   for (std::size_t c = 0; c < plan.inputs.size(); ++c) {

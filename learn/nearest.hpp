@@ -96,6 +96,7 @@ struct TMemBasedLearner::TScratch {
   void Fit(const TPlan& plan, std::size_t group) {
     const std::size_t p = plan.inputs.size(), n = p + 1;
     const std::size_t m = std::max<std::size_t>(static_cast<std::size_t>(plan.k), n);
+    if (slots.size() == group && w.size() == n && y.size() == m) return;  // as the last call left it
     slots.resize(group);
     for (detail::TSlot& s : slots) s.qa.resize(p);
     a.resize(n * m);
