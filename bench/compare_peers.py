@@ -113,7 +113,9 @@ def chart_table(runner, count, max_n, only_jobs):
             print(f"| {title} | {measure} | " + " | ".join(cells) + " |")
         # Memory: the median peak above the empty process; for ours also bytes a point.
         mem = {name: statistics.median(r["hwm_kb"] for r in res[name]) - base[name] for name in res}
-        cells = [f"{mem['ours'] * 1024 / MIB:.1f}" + (f" ({mem['ours'] * 1024 / n:.0f} B/pt)" if n else "")]
+        # The job's two input arrays (16 bytes a point) are held by every side alike.
+        cells = [f"{mem['ours'] * 1024 / MIB:.1f}" +
+                 (f" ({mem['ours'] * 1024 / n:.0f} B/pt; {mem['ours'] * 1024 / n - 16:.0f} above the input arrays)" if n else "")]
         for p in peers:
             cells += [f"{mem[p] * 1024 / MIB:.1f}", f"{mem[p] / mem['ours']:.2f}" if mem["ours"] > 0 else "–"]
         print(f"| {title} | peak memory, MiB | " + " | ".join(cells) + " |")

@@ -22,15 +22,27 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 
-// Storage of Capacity values: from 2 MB on, whole 2 MB pages on 2 MB boundaries.
+// Storage of Capacity values: from 2 MB on, whole 2 MB pages on 2 MB boundaries; below, what the
+// heap gives (asking it for more alignment would leave gaps in it).
 bool Large(std::size_t Capacity) { return Capacity * sizeof(double) >= HugePage; }
-std::align_val_t ColumnAlignment(std::size_t Capacity) { return std::align_val_t{Large(Capacity) ? HugePage : 64}; }
+bool Kept(std::size_t Capacity) { return Capacity * sizeof(double) >= (std::size_t{64} << 10); }
+double* NewColumn(std::size_t Capacity) {
+  const std::size_t bytes = Capacity * sizeof(double);
+  return static_cast<double*>(Large(Capacity) ? ::operator new(bytes, std::align_val_t{HugePage}) : ::operator new(bytes));
+}
+void DeleteColumn(double* Data, std::size_t Capacity) {
+  if (Large(Capacity))
+    ::operator delete(Data, std::align_val_t{HugePage});
+  else
+    ::operator delete(Data);
+}
 
-// Large blocks of columns that are gone, kept for the next large column (a chart filled afresh
-// with as many points, or the next chart): fresh memory costs the system zeroing and mapping
-// it, a third of the time of adding a million points. At most two blocks of at most 64 MB
-// each are kept, and their pages are handed back lazily: they stay only while the system has
-// memory to spare.
+// Blocks of 64 KB and more of columns that are gone, kept for the next such column (a chart
+// filled afresh with as many points, or the next chart): fresh memory costs the system zeroing
+// and mapping it, a third of the time of adding a million points, and the heap hands blocks of
+// this size back to the system as soon as they are freed. At most two blocks of at most 64 MB
+// each are kept; the pages of large ones are handed back lazily: they stay only while the system
+// has memory to spare.
 class TSpareBlocks {
 public:
   // A kept block of Capacity to 1.5 Capacity values (Capacity set to its size); nullptr when none.
@@ -45,7 +57,7 @@ public:
     Capacity = best->Capacity;
     return std::exchange(best->Data, nullptr);
   }
-  // Keeps a large block, in place of a smaller one when all places are taken, or frees it.
+  // Keeps a block, in place of a smaller one when all places are taken, or frees it.
   void Give(double* Data, std::size_t Capacity) noexcept {
     constexpr std::size_t MaxBytes = std::size_t{64} << 20;
     if (Capacity * sizeof(double) <= MaxBytes) {
@@ -55,12 +67,13 @@ public:
         if (b.Data == nullptr || (place->Data != nullptr && b.Capacity < place->Capacity)) place = &b;
       if (place->Data == nullptr || place->Capacity < Capacity) {
 #if defined(__linux__) && defined(MADV_FREE)
-        madvise(Data, Capacity * sizeof(double), MADV_FREE);  // a hint: failure is harmless
+        // Whole 2 MB pages of its own (a smaller block shares its first and last page with the heap).
+        if (Large(Capacity)) madvise(Data, Capacity * sizeof(double), MADV_FREE);  // a hint: failure is harmless
 #endif
         std::swap(place->Data, Data), std::swap(place->Capacity, Capacity);
       }
     }
-    if (Data != nullptr) ::operator delete(Data, std::align_val_t{HugePage});
+    if (Data != nullptr) DeleteColumn(Data, Capacity);
   }
 
 private:
@@ -107,10 +120,10 @@ TColumn& TColumn::operator=(TColumn&& Other) noexcept {
 }
 
 void TColumn::Release() noexcept {
-  if (Large(FCapacity)) {
+  if (Kept(FCapacity)) {
     Spares().Give(FData, FCapacity);
   } else if (FCapacity > 0) {
-    ::operator delete(FData, ColumnAlignment(FCapacity));
+    DeleteColumn(FData, FCapacity);
   }
   FData = nullptr, FSize = FCapacity = 0;
   FTaken = {};
@@ -122,12 +135,10 @@ void TColumn::Reserve(std::size_t More) {
   if (need > std::numeric_limits<std::size_t>::max() / (2 * sizeof(double))) throw std::bad_alloc();
   std::size_t capacity = std::max(need, FCapacity + FCapacity / 2);
   double* data = nullptr;
-  if (Large(capacity)) {
-    capacity = (capacity * sizeof(double) + HugePage - 1) / HugePage * HugePage / sizeof(double);
-    data = Spares().Take(capacity);
-  }
+  if (Large(capacity)) capacity = (capacity * sizeof(double) + HugePage - 1) / HugePage * HugePage / sizeof(double);
+  if (Kept(capacity)) data = Spares().Take(capacity);
   if (data == nullptr) {
-    data = static_cast<double*>(::operator new(capacity * sizeof(double), ColumnAlignment(capacity)));
+    data = NewColumn(capacity);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (Large(capacity)) madvise(data, capacity * sizeof(double), MADV_HUGEPAGE);  // a hint: failure is harmless
 #endif
